@@ -1,0 +1,33 @@
+#pragma once
+// Creates components by the type name that templates and scenes give them.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+
+    template <class T>
+    void Register(std::string typeName) {
+        factories_[std::move(typeName)] = [] { return std::make_unique<T>(); };
+    }
+    bool Knows(std::string_view typeName) const { return factories_.count(typeName) > 0; }
+    // nullptr for an unknown type name.
+    std::unique_ptr<Component> Create(std::string_view typeName) const;
+
+private:
+    std::map<std::string, Factory, std::less<>> factories_;
+};
+
+// Registers the engine's own components (render, physics, animation, GUI, camera).
+void RegisterEngineComponents(ComponentRegistry& registry);
+
+}  // namespace engine

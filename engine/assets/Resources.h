@@ -1,0 +1,52 @@
+#pragma once
+// The game's resources: text resources and templates by resource path ("Locales/en" is
+// resources/Locales/en.json, "Prefabs/Build1" is resources/Prefabs/Build1.json). Templates
+// are parsed once and instantiated from memory afterwards.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/Template.h"
+
+namespace engine {
+
+class ComponentRegistry;
+class GameObject;
+class Scene;
+class Transform;
+
+class Resources {
+public:
+    Resources(std::filesystem::path root, const ComponentRegistry& registry)
+        : root_(std::move(root)), registry_(registry) {}
+
+    const std::filesystem::path& Root() const { return root_; }
+    std::filesystem::path FileFor(std::string_view resourcePath) const;
+
+    // Text of a resource, or nothing when there is none.
+    std::optional<std::string> LoadText(std::string_view resourcePath) const;
+
+    // The parsed template, or nullptr (logged once) when it is missing or does not parse.
+    // Safe to call from the scene loader's thread.
+    std::shared_ptr<const Template> LoadTemplate(std::string_view resourcePath);
+
+    // A new instance of the template under `parent` (a root when nullptr), its components
+    // created, their fields read and, on an active object, woken and enabled.
+    GameObject* Instantiate(std::string_view resourcePath, Scene& scene,
+                            Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& source, Scene& scene, Transform* parent = nullptr);
+
+private:
+    std::filesystem::path root_;
+    const ComponentRegistry& registry_;
+    std::mutex cacheMutex_;
+    std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache_;
+    std::map<std::string, bool, std::less<>> reported_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// A parsed template or scene file: the tree of objects with their placement and components,
+// kept in memory so that instances are made without reading or parsing the file again.
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct TemplateComponent {
+    std::string type;
+    nlohmann::json fields;  // every member but "type"
+};
+
+struct TemplateNode {
+    std::string name;
+    bool active = true;
+    glm::vec3 position{0.0f};
+    glm::vec3 rotation{0.0f};  // Euler degrees
+    glm::vec3 scale{1.0f};
+    std::vector<TemplateComponent> components;
+    std::vector<TemplateNode> children;
+};
+
+struct Template {
+    std::string path;  // resource path, "Prefabs/Build1"
+    TemplateNode root;
+};
+
+// Parses a template from JSON text. On failure returns nothing and sets `error`.
+std::optional<Template> ParseTemplate(const std::string& text, std::string path,
+                                      std::string& error);
+
+}  // namespace engine

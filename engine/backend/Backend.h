@@ -1,0 +1,27 @@
+#pragma once
+// What a platform backend gives the engine: input and app events, the real time a frame
+// took, the screen size, drawing, and frame pacing. The headless backend simulates a fixed
+// 1/60 s step and draws nothing; the windowed one runs SDL2 and OpenGL.
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Engine;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Feeds this frame's input and app pause/focus/quit events into the engine.
+    virtual void Poll(Engine& engine) = 0;
+    // Real seconds that passed since the previous frame.
+    virtual double FrameStep(Engine& engine) = 0;
+    virtual void Render(Engine& engine) { (void)engine; }
+    // Paces the loop to the target frame rate (windowed only).
+    virtual void WaitForNextFrame(Engine& engine) { (void)engine; }
+    // Screen size in pixels.
+    virtual glm::vec2 ScreenSize() const = 0;
+    virtual bool IsHeadless() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Persistent key-value preferences (32-bit integers, floats, strings) on SQLite. Entries are
+// kept in memory and every write goes through to the file and is committed before it
+// returns. A file that cannot be used is moved aside as "<name>.damaged-YYYYmmdd-HHMMSS" and a
+// fresh store started; a write that fails is logged once per kind of failure and the value
+// still holds in memory for the run.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+class Preferences {
+public:
+    enum class Kind { Int, Float, String };
+
+    // Opens (or creates) the store at `file`; falls back to memory only if no file works.
+    static std::unique_ptr<Preferences> Open(const std::filesystem::path& file);
+    // A store that lives in memory only (tests, throwaway runs).
+    static std::unique_ptr<Preferences> InMemory();
+    ~Preferences();
+
+    bool HasKey(std::string_view key) const;
+    std::optional<Kind> KindOf(std::string_view key) const;
+
+    // Reads give `fallback` when the key is missing or holds another kind.
+    std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // Every write is already committed; kept so callers can state the intent.
+    void Save() {}
+
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    using Value = std::variant<std::int32_t, float, std::string>;
+    Preferences() = default;
+    bool OpenFile(const std::filesystem::path& file);
+    void Close();
+    void Write(std::string_view key, const Value& value);
+    void ReportWriteFailure(int code, const char* message);
+
+    std::map<std::string, Value, std::less<>> entries_;
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    int lastReportedFailure_ = 0;
+};
+
+}  // namespace engine

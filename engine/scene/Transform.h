@@ -1,0 +1,85 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale under a parent, with the
+// world placement derived from the chain of parents. A transform owns its children.
+//
+// Euler angles are degrees, reported in [0, 360), applied z first, then x, then y.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    // Local placement, relative to the parent.
+    glm::vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(glm::vec3 position);
+    glm::quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(glm::quat rotation);
+    glm::vec3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(glm::vec3 degrees);
+    glm::vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(glm::vec3 scale);
+
+    // World placement, derived from the parents.
+    glm::vec3 Position() const;
+    void SetPosition(glm::vec3 position);
+    glm::quat Rotation() const;
+    void SetRotation(glm::quat rotation);
+    glm::vec3 EulerAngles() const;
+    void SetEulerAngles(glm::vec3 degrees);
+    glm::vec3 LossyScale() const;
+    const glm::mat4& LocalToWorld() const;
+    glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+
+    // Hierarchy.
+    Transform* Parent() const { return parent_; }
+    // Moves this object under `parent` (nullptr: to the scene root). With keepWorld the world
+    // placement stays; otherwise the local values stay.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // A child found by a path of names separated by "/"; the first match wins.
+    Transform* Find(std::string_view path) const;
+    int SiblingIndex() const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    void MarkDirty() const;
+    std::unique_ptr<GameObject> Detach(GameObject& child);
+    void Attach(std::unique_ptr<GameObject> child);
+
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable bool dirty_ = true;
+};
+
+// Euler degrees (applied z, x, y) to a quaternion and back; angles come back in [0, 360).
+glm::quat QuatFromEulerDegrees(glm::vec3 degrees);
+glm::vec3 EulerDegreesFromQuat(glm::quat rotation);
+
+}  // namespace engine
