@@ -16,6 +16,7 @@
 // the hierarchy. Components may be added or destroyed from inside any hook.
 
 #include <string>
+#include <string_view>
 
 #include "engine/scene/Handle.h"
 #include "engine/tasks/Task.h"
@@ -44,6 +45,13 @@ public:
     // Reads the fields the template gives this component. References to other objects of
     // the same file are resolved when this runs: the whole file exists by then.
     virtual void ReadFields(const FieldReader& fields) { (void)fields; }
+
+    // Runs a command by name (a button's click command, an input script). False when this
+    // component has no such command.
+    virtual bool Invoke(std::string_view command) {
+        (void)command;
+        return false;
+    }
 
     // Starts a timed sequence owned by this component; it runs at once up to its first wait.
     void StartSequence(Task sequence);

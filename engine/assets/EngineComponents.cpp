@@ -1,0 +1,12 @@
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ModuleRegistration.h"
+
+namespace engine {
+
+void RegisterEngineComponents(ComponentRegistry& registry) {
+    RegisterWorldComponents(registry);
+    RegisterGuiComponents(registry);
+    RegisterPlatformComponents(registry);
+}
+
+}  // namespace engine

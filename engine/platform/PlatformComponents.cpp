@@ -1,0 +1,10 @@
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ModuleRegistration.h"
+
+namespace engine {
+
+void RegisterPlatformComponents(ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace engine

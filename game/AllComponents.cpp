@@ -1,0 +1,16 @@
+#include "game/AllComponents.h"
+
+#include "engine/assets/ComponentRegistry.h"
+
+namespace rooftops {
+
+void RegisterAllComponents(engine::ComponentRegistry& registry) {
+    engine::RegisterEngineComponents(registry);
+    tavi::RegisterCoreComponents(registry);
+    RegisterFlowComponents(registry);
+    RegisterStageComponents(registry);
+    RegisterPlayerComponents(registry);
+    RegisterUiComponents(registry);
+}
+
+}  // namespace rooftops

@@ -1,0 +1,27 @@
+#pragma once
+// Registration of every component type the game's templates and scenes can name.
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace tavi {
+// The framework's scene components (core/CoreComponents.cpp).
+void RegisterCoreComponents(engine::ComponentRegistry& registry);
+}  // namespace tavi
+
+namespace rooftops {
+
+// Engine, framework, game and screens.
+void RegisterAllComponents(engine::ComponentRegistry& registry);
+
+// Game flow (game/flow/FlowComponents.cpp).
+void RegisterFlowComponents(engine::ComponentRegistry& registry);
+// Stage, ladder, walk and people (game/stage/StageComponents.cpp).
+void RegisterStageComponents(engine::ComponentRegistry& registry);
+// Player controller (game/player/PlayerComponents.cpp).
+void RegisterPlayerComponents(engine::ComponentRegistry& registry);
+// Screens, options panel, pop-in, frame-rate label and pick-up effects (ui/UiComponents.cpp).
+void RegisterUiComponents(engine::ComponentRegistry& registry);
+
+}  // namespace rooftops
