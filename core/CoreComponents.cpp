@@ -1,5 +1,5 @@
 #include "engine/assets/ComponentRegistry.h"
-#include "game/AllComponents.h"
+#include "core/CoreComponents.h"
 
 namespace tavi {
 

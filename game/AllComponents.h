@@ -1,14 +1,7 @@
 #pragma once
 // Registration of every component type the game's templates and scenes can name.
 
-namespace engine {
-class ComponentRegistry;
-}
-
-namespace tavi {
-// The framework's scene components (core/CoreComponents.cpp).
-void RegisterCoreComponents(engine::ComponentRegistry& registry);
-}  // namespace tavi
+#include "core/CoreComponents.h"
 
 namespace rooftops {
 
