@@ -4,6 +4,7 @@
 namespace engine {
 
 class ComponentRegistry;
+class Engine;
 
 // Physics, animation, render data and the cameras (engine/render/WorldComponents.cpp).
 void RegisterWorldComponents(ComponentRegistry& registry);
@@ -12,5 +13,11 @@ void RegisterGuiComponents(ComponentRegistry& registry);
 // Scene components of the platform services, e.g. the notification manager
 // (engine/platform/PlatformComponents.cpp).
 void RegisterPlatformComponents(ComponentRegistry& registry);
+
+// Frame systems and services of the modules, installed once per engine by the app and by the
+// test fixture: the physics world (engine/render/WorldComponents.cpp), the GUI event system and
+// tweens (engine/gui/GuiComponents.cpp).
+void InstallWorldServices(Engine& engine);
+void InstallGuiServices(Engine& engine);
 
 }  // namespace engine

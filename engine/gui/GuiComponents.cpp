@@ -7,4 +7,8 @@ void RegisterGuiComponents(ComponentRegistry& registry) {
     (void)registry;
 }
 
+void InstallGuiServices(Engine& engine) {
+    (void)engine;
+}
+
 }  // namespace engine

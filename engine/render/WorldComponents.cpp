@@ -7,4 +7,8 @@ void RegisterWorldComponents(ComponentRegistry& registry) {
     (void)registry;
 }
 
+void InstallWorldServices(Engine& engine) {
+    (void)engine;
+}
+
 }  // namespace engine
