@@ -82,6 +82,8 @@ public:
     // Replaces the scene with the named one ("Game" is Scenes/Game.json) at once. Objects
     // kept across loads stay. False (logged) when it does not load.
     bool LoadSceneNow(const std::string& name);
+    // Replaces the scene with a parsed scene file (the scene loader's activation).
+    void ActivateScene(const Template& scene);
 
 private:
     std::unique_ptr<Backend> backend_;

@@ -13,14 +13,16 @@ public:
     template <class Interface>
     Interface* Set(std::unique_ptr<Interface> service) {
         Interface* raw = service.get();
-        services_[std::type_index(typeid(Interface))] = Holder{std::shared_ptr<void>(std::move(service))};
+        services_[std::type_index(typeid(Interface))] =
+            Holder{std::shared_ptr<void>(std::move(service))};
         return raw;
     }
     // The installed service, or nullptr.
     template <class Interface>
     Interface* Get() const {
         auto found = services_.find(std::type_index(typeid(Interface)));
-        return found == services_.end() ? nullptr : static_cast<Interface*>(found->second.service.get());
+        return found == services_.end() ? nullptr
+                                        : static_cast<Interface*>(found->second.service.get());
     }
 
 private:

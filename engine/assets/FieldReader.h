@@ -17,8 +17,11 @@ namespace engine {
 
 class FieldReader {
 public:
-    FieldReader(const nlohmann::json& fields, GameObject& fileRoot, std::string_view fileName)
-        : fields_(fields), root_(fileRoot), fileName_(fileName) {}
+    // `fileRoot` is the root object of the template; nullptr for a scene file, whose paths
+    // start at the scene root.
+    FieldReader(const nlohmann::json& fields, Scene& scene, GameObject* fileRoot,
+                std::string_view fileName)
+        : fields_(fields), scene_(scene), root_(fileRoot), fileName_(fileName) {}
 
     bool Has(std::string_view name) const;
     const nlohmann::json* Raw(std::string_view name) const;
@@ -46,7 +49,8 @@ public:
     template <class T>
     void Read(std::string_view name, std::vector<Handle<T>>& values) const {
         for (GameObject* target : ResolveRefList(name)) {
-            if (auto* component = target->GetComponent<T>()) values.emplace_back(component);
+            if (auto* component = target->GetComponent<T>())
+                values.emplace_back(component);
         }
     }
     void Read(std::string_view name, std::vector<ObjectHandle>& values) const;
@@ -61,7 +65,8 @@ private:
     GameObject* ResolveValue(std::string_view name, const nlohmann::json& value) const;
 
     const nlohmann::json& fields_;
-    GameObject& root_;
+    Scene& scene_;
+    GameObject* root_;
     std::string_view fileName_;
 };
 

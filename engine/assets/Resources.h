@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/Template.h"
 
@@ -40,8 +41,18 @@ public:
     GameObject* Instantiate(std::string_view resourcePath, Scene& scene,
                             Transform* parent = nullptr);
     GameObject* Instantiate(const Template& source, Scene& scene, Transform* parent = nullptr);
+    // A scene file: the children of its root object become root objects of `scene`.
+    void InstantiateScene(const Template& source, Scene& scene);
 
 private:
+    struct PendingFields;
+    GameObject* Build(const TemplateNode& node, Scene& scene, Transform* parent,
+                      GameObject* fileRoot, const std::string& fileName,
+                      std::vector<PendingFields>& pending, int depth);
+    void ReadAndWake(std::vector<PendingFields>& pending, const std::vector<GameObject*>& roots,
+                     Scene& scene);
+    void ReportOnce(const std::string& key, const std::string& message);
+
     std::filesystem::path root_;
     const ComponentRegistry& registry_;
     std::mutex cacheMutex_;

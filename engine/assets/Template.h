@@ -18,6 +18,11 @@ struct TemplateComponent {
 
 struct TemplateNode {
     std::string name;
+    // When set, this node is an instance of another template ("Scenes/Game/Stage"); its own
+    // name, active flag and placement override the template root's, and its components and
+    // children are added to it.
+    std::string templatePath;
+    bool hasPlacement = false;
     bool active = true;
     glm::vec3 position{0.0f};
     glm::vec3 rotation{0.0f};  // Euler degrees

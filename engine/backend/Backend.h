@@ -3,6 +3,7 @@
 // took, the screen size, drawing, and frame pacing. The headless backend simulates a fixed
 // 1/60 s step and draws nothing; the windowed one runs SDL2 and OpenGL.
 
+#include <filesystem>
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -22,6 +23,11 @@ public:
     // Screen size in pixels.
     virtual glm::vec2 ScreenSize() const = 0;
     virtual bool IsHeadless() const = 0;
+    // Writes the next rendered frame to a PNG file; false when this backend draws nothing.
+    virtual bool RequestScreenshot(const std::filesystem::path& file) {
+        (void)file;
+        return false;
+    }
 };
 
 }  // namespace engine

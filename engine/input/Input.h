@@ -65,7 +65,6 @@ public:
 
 private:
     Touch* FindActive(int fingerId);
-    void RefreshPrimary();
 
     std::vector<Touch> touches_;
     std::vector<std::string> keysDown_;

@@ -14,7 +14,9 @@ namespace engine {
 
 namespace {
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 bool WriteAll(int fd, std::string_view content) {
     const char* data = content.data();
@@ -22,7 +24,8 @@ bool WriteAll(int fd, std::string_view content) {
     while (left > 0) {
         ssize_t written = ::write(fd, data, left);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += written;
@@ -44,13 +47,15 @@ void SyncFolder(const std::filesystem::path& folder) {
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        if (error) *error = "cannot open " + file.string() + ": " + ErrnoText();
+        if (error)
+            *error = "cannot open " + file.string() + ": " + ErrnoText();
         return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) {
-        if (error) *error = "cannot read " + file.string();
+        if (error)
+            *error = "cannot read " + file.string();
         return std::nullopt;
     }
     return text.str();
@@ -62,7 +67,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
     temporary += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (error) *error = ErrnoText();
+        if (error)
+            *error = ErrnoText();
         return false;
     }
     bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
@@ -77,7 +83,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        if (error) *error = failure;
+        if (error)
+            *error = failure;
         return false;
     }
     SyncFolder(file.parent_path());
@@ -88,7 +95,8 @@ bool AppendLineDurably(const std::filesystem::path& file, std::string_view line,
                        std::string* error) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (error) *error = ErrnoText();
+        if (error)
+            *error = ErrnoText();
         return false;
     }
     std::string whole(line);
@@ -96,7 +104,8 @@ bool AppendLineDurably(const std::filesystem::path& file, std::string_view line,
     bool ok = WriteAll(fd, whole) && ::fdatasync(fd) == 0;
     std::string failure = ok ? std::string() : ErrnoText();
     ::close(fd);
-    if (!ok && error) *error = failure;
+    if (!ok && error)
+        *error = failure;
     return ok;
 }
 
@@ -114,7 +123,8 @@ std::optional<std::filesystem::path> MoveAsideDamaged(const std::filesystem::pat
     }
     std::error_code failure;
     std::filesystem::rename(file, target, failure);
-    if (failure) return std::nullopt;
+    if (failure)
+        return std::nullopt;
     return target;
 }
 

@@ -11,7 +11,8 @@
 namespace engine {
 
 // The whole content of a file, or nothing (with `error` set) when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error = nullptr);
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file,
+                                         std::string* error = nullptr);
 
 // Replaces `file` with `content` atomically. On failure the earlier content stays, the
 // temporary file is removed and `error` says why.

@@ -53,6 +53,9 @@ public:
         return false;
     }
 
+    // The text this component shows on screen, if it is a label; scene dumps list it.
+    virtual const std::string* DisplayedText() const { return nullptr; }
+
     // Starts a timed sequence owned by this component; it runs at once up to its first wait.
     void StartSequence(Task sequence);
     // Ends every timed sequence this component started.
@@ -75,6 +78,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Resources;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -82,7 +86,7 @@ private:
     bool started_ = false;
     bool running_ = false;  // enabled and active: OnEnable has run, OnDisable not yet
     bool destroyed_ = false;
-    int slot_ = -1;         // index in the scene's update list
+    int slot_ = -1;  // index in the scene's update list
 };
 
 }  // namespace engine

@@ -48,7 +48,8 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+            if (auto* typed = dynamic_cast<T*>(component.get()))
+                return typed;
         }
         return nullptr;
     }
@@ -69,6 +70,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class Resources;
     friend class Transform;
 
     void ActivationChanged(bool nowActive);
@@ -85,19 +87,24 @@ private:
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-    if (auto* own = GetComponent<T>()) return own;
+    if (!includeInactive && !ActiveInHierarchy())
+        return nullptr;
+    if (auto* own = GetComponent<T>())
+        return own;
     for (int i = 0; i < transform_.ChildCount(); ++i) {
-        if (auto* found = GetChild(i)->GetComponentInChildren<T>(includeInactive)) return found;
+        if (auto* found = GetChild(i)->GetComponentInChildren<T>(includeInactive))
+            return found;
     }
     return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !ActiveInHierarchy()) return;
+    if (!includeInactive && !ActiveInHierarchy())
+        return;
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get())) out.push_back(typed);
+        if (auto* typed = dynamic_cast<T*>(component.get()))
+            out.push_back(typed);
     }
     for (int i = 0; i < transform_.ChildCount(); ++i) {
         GetChild(i)->GetComponentsInChildren(out, includeInactive);

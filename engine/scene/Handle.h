@@ -27,7 +27,8 @@ public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) : target_(target) {
-        if (target != nullptr) token_ = static_cast<const Trackable*>(target)->Token();
+        if (target != nullptr)
+            token_ = static_cast<const Trackable*>(target)->Token();
     }
     template <class U>
     Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get())) {}

@@ -46,7 +46,8 @@ public:
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
         for (const auto& root : roots_) {
-            if (auto* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+            if (auto* found = root->GetComponentInChildren<T>(includeInactive))
+                return found;
         }
         return nullptr;
     }

@@ -65,6 +65,7 @@ private:
     friend class Scene;
 
     void MarkDirty() const;
+    void MarkDirtyForce() const;
     std::unique_ptr<GameObject> Detach(GameObject& child);
     void Attach(std::unique_ptr<GameObject> child);
 

@@ -33,12 +33,15 @@ private:
     struct Entry {
         const Component* owner;
         Task task;
+        bool cancelled;
     };
     bool IsDue(const Task::promise_type& promise) const;
+    bool IsRunning(std::size_t index) const;
     void Compact();
 
     const Time& time_;
     std::vector<Entry> entries_;
+    std::vector<bool> running_;  // which entries are inside a resume right now
     int resuming_ = 0;
 };
 

@@ -48,10 +48,10 @@ public:
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(WaitForSeconds wait);
-        std::suspend_always await_transform(WaitForSecondsRealtime wait);
-        std::suspend_always await_transform(WaitForNextFrame wait);
-        std::suspend_always await_transform(WaitUntil wait);
+        std::suspend_always await_transform(WaitForSeconds request);
+        std::suspend_always await_transform(WaitForSecondsRealtime request);
+        std::suspend_always await_transform(WaitForNextFrame request);
+        std::suspend_always await_transform(WaitUntil request);
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -74,7 +74,8 @@ public:
     promise_type& Promise() const { return handle_.promise(); }
     void Resume() { handle_.resume(); }
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
 

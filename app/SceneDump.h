@@ -1,0 +1,17 @@
+#pragma once
+// Writes the live scene as JSON: one entry per object in hierarchy order with its id, parent
+// id, name, path, active flags, world position and the texts of the labels it carries.
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace rooftops {
+
+std::string DumpScene(const engine::Scene& scene);
+bool WriteSceneDump(const engine::Scene& scene, const std::filesystem::path& file);
+
+}  // namespace rooftops

@@ -1,0 +1,24 @@
+// Rooftops: hold to grow a ladder, let go to kick it over the gap, walk across, rescue the
+// people waiting there.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    auto options = rooftops::ParseCommandLine(arguments, error);
+    if (!options) {
+        std::cerr << "rooftops: " << error << "\n" << rooftops::UsageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << rooftops::UsageText();
+        return 0;
+    }
+    return rooftops::App(std::move(*options)).Run();
+}

@@ -1,0 +1,12 @@
+#include "engine/assets/ComponentRegistry.h"
+
+namespace engine {
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {
+    auto found = factories_.find(typeName);
+    if (found == factories_.end())
+        return nullptr;
+    return found->second();
+}
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/assets/Resources.h"
+
+#include <fmt/format.h>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldReader.h"
+#include "engine/platform/DataFiles.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+// Nested templates deeper than this are taken for a cycle.
+constexpr int kMaxNesting = 16;
+}  // namespace
+
+struct Resources::PendingFields {
+    Handle<Component> component;
+    const nlohmann::json* fields;
+    ObjectHandle fileRoot;
+    const std::string* fileName;
+    bool sceneScope;  // built straight from a scene file: paths start at the scene root
+};
+
+std::filesystem::path Resources::FileFor(std::string_view resourcePath) const {
+    return root_ / (std::string(resourcePath) + ".json");
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view resourcePath) const {
+    // Resource paths are ours, but never let one climb out of the resources folder.
+    if (resourcePath.find("..") != std::string_view::npos)
+        return std::nullopt;
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(FileFor(resourcePath), failure))
+        return std::nullopt;
+    return ReadWholeFile(FileFor(resourcePath));
+}
+
+void Resources::ReportOnce(const std::string& key, const std::string& message) {
+    if (reported_.emplace(key, true).second)
+        LogError(message);
+}
+
+std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourcePath) {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    auto cached = cache_.find(resourcePath);
+    if (cached != cache_.end())
+        return cached->second;
+
+    std::shared_ptr<const Template> result;
+    std::string file = FileFor(resourcePath).string();
+    auto text = LoadText(resourcePath);
+    if (!text) {
+        ReportOnce(file, fmt::format("Resources: template {} not found ({})", resourcePath, file));
+    } else {
+        std::string error;
+        auto parsed = ParseTemplate(*text, std::string(resourcePath), error);
+        if (!parsed) {
+            ReportOnce(file, fmt::format("Resources: {} does not parse: {}", file, error));
+        } else {
+            // Unknown component types are reported once, here, and skipped when instantiating.
+            std::vector<const TemplateNode*> nodes{&parsed->root};
+            while (!nodes.empty()) {
+                const TemplateNode* node = nodes.back();
+                nodes.pop_back();
+                for (const auto& component : node->components) {
+                    if (!registry_.Knows(component.type)) {
+                        ReportOnce(file + "#" + component.type,
+                                   fmt::format("Resources: {}: object \"{}\" names an unknown "
+                                               "component type \"{}\"",
+                                               file, node->name, component.type));
+                    }
+                }
+                for (const auto& child : node->children)
+                    nodes.push_back(&child);
+            }
+            result = std::make_shared<const Template>(std::move(*parsed));
+        }
+    }
+    // Failures are cached too, so a missing template is looked for (and reported) once.
+    cache_.emplace(std::string(resourcePath), result);
+    return result;
+}
+
+GameObject* Resources::Build(const TemplateNode& node, Scene& scene, Transform* parent,
+                             GameObject* fileRoot, const std::string& fileName,
+                             std::vector<PendingFields>& pending, int depth) {
+    GameObject* object = nullptr;
+    if (!node.templatePath.empty()) {
+        auto nested = depth < kMaxNesting ? LoadTemplate(node.templatePath) : nullptr;
+        if (depth >= kMaxNesting) {
+            ReportOnce(fileName + "#nesting", fmt::format("Resources: {}: templates nest too "
+                                                          "deep at \"{}\"",
+                                                          fileName, node.templatePath));
+        }
+        if (nested) {
+            object = Build(nested->root, scene, parent, nullptr, nested->path, pending, depth + 1);
+            if (!node.name.empty())
+                object->SetName(node.name);
+            if (!node.active)
+                object->activeSelf_ = false;
+            if (node.hasPlacement) {
+                object->transform().SetLocalPosition(node.position);
+                object->transform().SetLocalEulerAngles(node.rotation);
+                object->transform().SetLocalScale(node.scale);
+            }
+        }
+    }
+    if (object == nullptr) {
+        object = scene.CreateObject(node.name, parent);
+        object->activeSelf_ = node.active;
+        object->transform().SetLocalPosition(node.position);
+        object->transform().SetLocalEulerAngles(node.rotation);
+        object->transform().SetLocalScale(node.scale);
+    }
+    if (fileRoot == nullptr)
+        fileRoot = object;
+    for (const auto& source : node.components) {
+        std::unique_ptr<Component> component = registry_.Create(source.type);
+        if (!component)
+            continue;  // reported when the template was loaded
+        Component* attached = object->AttachComponent(std::move(component), false);
+        pending.push_back(PendingFields{Handle<Component>(attached), &source.fields,
+                                        ObjectHandle(fileRoot), &fileName, false});
+    }
+    for (const auto& child : node.children) {
+        Build(child, scene, &object->transform(), fileRoot, fileName, pending, depth);
+    }
+    return object;
+}
+
+void Resources::ReadAndWake(std::vector<PendingFields>& pending,
+                            const std::vector<GameObject*>& roots, Scene& scene) {
+    // Fields are read once the whole file exists, so every reference can be resolved.
+    for (auto& entry : pending) {
+        Component* component = entry.component.Get();
+        GameObject* fileRoot = entry.fileRoot.Get();
+        if (component == nullptr || (fileRoot == nullptr && !entry.sceneScope))
+            continue;
+        FieldReader reader(*entry.fields, scene, entry.sceneScope ? nullptr : fileRoot,
+                           *entry.fileName);
+        bool enabled = true;
+        reader.Read("enabled", enabled);
+        if (!enabled)
+            component->enabled_ = false;
+        component->ReadFields(reader);
+    }
+    std::vector<ObjectHandle> handles(roots.begin(), roots.end());
+    for (auto& handle : handles) {
+        if (GameObject* root = handle.Get())
+            scene.WakeSubtree(*root);
+    }
+}
+
+GameObject* Resources::Instantiate(std::string_view resourcePath, Scene& scene, Transform* parent) {
+    auto source = LoadTemplate(resourcePath);
+    if (!source)
+        return nullptr;
+    return Instantiate(*source, scene, parent);
+}
+
+GameObject* Resources::Instantiate(const Template& source, Scene& scene, Transform* parent) {
+    std::vector<PendingFields> pending;
+    GameObject* root = Build(source.root, scene, parent, nullptr, source.path, pending, 0);
+    ReadAndWake(pending, {root}, scene);
+    return root;
+}
+
+void Resources::InstantiateScene(const Template& source, Scene& scene) {
+    std::vector<PendingFields> pending;
+    std::vector<GameObject*> roots;
+    for (const auto& child : source.root.children) {
+        // Each root object of a scene file is the base of its own references.
+        roots.push_back(Build(child, scene, nullptr, nullptr, source.path, pending, 0));
+    }
+    for (auto& entry : pending) {
+        if (entry.fileName == &source.path)
+            entry.sceneScope = true;
+    }
+    ReadAndWake(pending, roots, scene);
+}
+
+}  // namespace engine

@@ -1,0 +1,271 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine) : engine_(engine), scheduler_(engine.time()) {}
+
+Scene::~Scene() {
+    // Tear down every object while the engine's services still exist.
+    while (!roots_.empty())
+        DestroyImmediate(*roots_.back());
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* created = object.get();
+    if (parent != nullptr) {
+        parent->Attach(std::move(object));
+    } else {
+        roots_.push_back(std::move(object));
+    }
+    return created;
+}
+
+void Scene::Register(Component& component) {
+    component.slot_ = static_cast<int>(components_.size());
+    components_.push_back(&component);
+    ++liveComponents_;
+}
+
+void Scene::Unregister(Component& component) {
+    if (component.slot_ >= 0 && component.slot_ < static_cast<int>(components_.size()) &&
+        components_[static_cast<std::size_t>(component.slot_)] == &component) {
+        components_[static_cast<std::size_t>(component.slot_)] = nullptr;
+        --liveComponents_;
+    }
+    component.slot_ = -1;
+}
+
+void Scene::Wake(Component& component) {
+    if (component.awoken_ || component.destroyed_)
+        return;
+    component.awoken_ = true;
+    component.Awake();
+}
+
+void Scene::Run(Component& component) {
+    if (component.running_ || component.destroyed_ || !component.enabled_)
+        return;
+    if (!component.gameObject().ActiveInHierarchy())
+        return;
+    component.running_ = true;
+    if (!component.started_)
+        toStart_.emplace_back(&component);
+    component.OnEnable();
+}
+
+void Scene::Halt(Component& component) {
+    if (!component.running_)
+        return;
+    component.running_ = false;
+    component.OnDisable();
+}
+
+void Scene::WakeSubtree(GameObject& object) {
+    if (object.ActiveInHierarchy())
+        object.ActivationChanged(true);
+}
+
+void Scene::StartPending() {
+    if (toStart_.empty())
+        return;
+    std::vector<Handle<Component>> starting;
+    starting.swap(toStart_);
+    for (auto& handle : starting) {
+        Component* component = handle.Get();
+        if (component == nullptr || component->started_ || component->destroyed_)
+            continue;
+        if (!component->running_) {
+            // Disabled again before it started: it starts when it is next enabled.
+            continue;
+        }
+        component->started_ = true;
+        component->Start();
+    }
+}
+
+template <class Hook>
+void Scene::ForEachRunning(Hook hook) {
+    ++iterating_;
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (component != nullptr && component->running_ && component->started_)
+            hook(*component);
+    }
+    --iterating_;
+}
+
+void Scene::FixedUpdate() {
+    ForEachRunning([](Component& component) { component.FixedUpdate(); });
+}
+
+void Scene::Update() {
+    ForEachRunning([](Component& component) { component.Update(); });
+}
+
+void Scene::LateUpdate() {
+    ForEachRunning([](Component& component) { component.LateUpdate(); });
+}
+
+void Scene::BroadcastApplicationPause(bool paused) {
+    ForEachRunning([paused](Component& component) { component.OnApplicationPause(paused); });
+}
+
+void Scene::BroadcastApplicationFocus(bool focused) {
+    ForEachRunning([focused](Component& component) { component.OnApplicationFocus(focused); });
+}
+
+void Scene::BroadcastApplicationQuit() {
+    ForEachRunning([](Component& component) { component.OnApplicationQuit(); });
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroyPending_)
+        return;
+    object.destroyPending_ = true;
+    pendingDestroy_.emplace_back(&object);
+}
+
+void Scene::Destroy(Component& component) {
+    pendingComponentDestroy_.emplace_back(&component);
+}
+
+void Scene::TeardownComponent(Component& component) {
+    if (component.destroyed_)
+        return;
+    Halt(component);
+    component.destroyed_ = true;
+    if (component.awoken_)
+        component.OnDestroy();
+    scheduler_.StopAll(component);
+}
+
+void Scene::Teardown(GameObject& object) {
+    // Children first, so a parent's OnDestroy still finds nothing half-gone below it.
+    for (int i = object.ChildCount() - 1; i >= 0; --i) {
+        if (GameObject* child = object.GetChild(i))
+            Teardown(*child);
+    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* component = object.components_[i].get();
+        TeardownComponent(*component);
+    }
+}
+
+void Scene::DestroyImmediate(GameObject& object) {
+    ObjectHandle handle(&object);
+    Teardown(object);
+    if (!handle)
+        return;  // a hook destroyed it already
+    std::unique_ptr<GameObject> owned = Release(object);
+    owned.reset();
+}
+
+void Scene::DestroyImmediate(Component& component) {
+    Handle<Component> handle(&component);
+    TeardownComponent(component);
+    if (!handle)
+        return;
+    std::unique_ptr<Component> owned = component.gameObject().DetachComponent(component);
+    owned.reset();
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
+    if (Transform* parent = object.transform_.Parent())
+        return parent->Detach(object);
+    for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+        if (it->get() == &object) {
+            std::unique_ptr<GameObject> owned = std::move(*it);
+            roots_.erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<GameObject> object) {
+    object->transform_.parent_ = nullptr;
+    roots_.push_back(std::move(object));
+}
+
+void Scene::KeepAcrossLoads(GameObject& object) {
+    if (object.transform_.Parent() != nullptr)
+        object.transform_.SetParent(nullptr, true);
+    object.keepAcrossLoads_ = true;
+}
+
+void Scene::ClearForLoad() {
+    std::vector<ObjectHandle> leaving;
+    for (const auto& root : roots_) {
+        if (!root->keepAcrossLoads_)
+            leaving.emplace_back(root.get());
+    }
+    for (auto& handle : leaving) {
+        if (GameObject* object = handle.Get())
+            DestroyImmediate(*object);
+    }
+}
+
+void Scene::FlushDestroyed() {
+    if (!pendingComponentDestroy_.empty()) {
+        std::vector<Handle<Component>> components;
+        components.swap(pendingComponentDestroy_);
+        for (auto& handle : components) {
+            if (Component* component = handle.Get())
+                DestroyImmediate(*component);
+        }
+    }
+    if (!pendingDestroy_.empty()) {
+        std::vector<ObjectHandle> objects;
+        objects.swap(pendingDestroy_);
+        for (auto& handle : objects) {
+            if (GameObject* object = handle.Get())
+                DestroyImmediate(*object);
+        }
+    }
+    // Drop the slots of destroyed components, keeping the creation order.
+    if (iterating_ == 0 && components_.size() > liveComponents_ + 64) {
+        std::size_t write = 0;
+        for (std::size_t read = 0; read < components_.size(); ++read) {
+            Component* component = components_[read];
+            if (component == nullptr)
+                continue;
+            component->slot_ = static_cast<int>(write);
+            components_[write++] = component;
+        }
+        components_.resize(write);
+    }
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
+    if (path.empty())
+        return nullptr;
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (const auto& root : roots_) {
+        if (root->Name() != rootName)
+            continue;
+        if (slash == std::string_view::npos)
+            return root.get();
+        return root->Find(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+std::string Scene::PathOf(const GameObject& object) {
+    std::string path = object.Name();
+    for (const Transform* parent = object.transform().Parent(); parent != nullptr;
+         parent = parent->Parent()) {
+        path = parent->gameObject().Name() + "/" + path;
+    }
+    return path;
+}
+
+}  // namespace engine

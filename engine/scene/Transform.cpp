@@ -1,0 +1,250 @@
+#include "engine/scene/Transform.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+float Wrap360(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f)
+        wrapped += 360.0f;
+    if (wrapped >= 360.0f)
+        wrapped -= 360.0f;
+    // Values a hair below 360 read as 0, so 90-degree rotations report clean numbers.
+    if (wrapped > 359.9999f)
+        wrapped = 0.0f;
+    return wrapped;
+}
+
+}  // namespace
+
+glm::quat QuatFromEulerDegrees(glm::vec3 degrees) {
+    glm::vec3 r = glm::radians(degrees);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    // z first, then x, then y: applied right to left.
+    return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 EulerDegreesFromQuat(glm::quat q) {
+    // Inverse of R = Ry * Rx * Rz. With m the rotation matrix (column-major, m[col][row]):
+    // m[2][1] = -sin(x); m[2][0] = sin(y)cos(x); m[2][2] = cos(y)cos(x);
+    // m[0][1] = cos(x)sin(z); m[1][1] = cos(x)cos(z).
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    float sinX = -m[2][1];
+    sinX = std::fmax(-1.0f, std::fmin(1.0f, sinX));
+    float x = std::asin(sinX);
+    float y = 0.0f;
+    float z = 0.0f;
+    if (std::fabs(sinX) < 0.99999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Gimbal lock: fold z into y.
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+void Transform::MarkDirty() const {
+    if (dirty_)
+        return;
+    dirty_ = true;
+    for (const auto& child : children_)
+        child->transform_.MarkDirty();
+}
+
+void Transform::SetLocalPosition(glm::vec3 position) {
+    localPosition_ = position;
+    dirty_ = false;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(glm::quat rotation) {
+    localRotation_ = glm::normalize(rotation);
+    dirty_ = false;
+    MarkDirty();
+}
+
+glm::vec3 Transform::LocalEulerAngles() const {
+    return EulerDegreesFromQuat(localRotation_);
+}
+
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    SetLocalRotation(QuatFromEulerDegrees(degrees));
+}
+
+void Transform::SetLocalScale(glm::vec3 scale) {
+    localScale_ = scale;
+    dirty_ = false;
+    MarkDirty();
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                          glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+        dirty_ = false;
+    }
+    return localToWorld_;
+}
+
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
+
+void Transform::SetPosition(glm::vec3 position) {
+    if (parent_ == nullptr) {
+        SetLocalPosition(position);
+    } else {
+        SetLocalPosition(parent_->InverseTransformPoint(position));
+    }
+}
+
+glm::quat Transform::Rotation() const {
+    return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(glm::quat rotation) {
+    if (parent_ == nullptr) {
+        SetLocalRotation(rotation);
+    } else {
+        SetLocalRotation(glm::inverse(parent_->Rotation()) * rotation);
+    }
+}
+
+glm::vec3 Transform::EulerAngles() const {
+    return EulerDegreesFromQuat(Rotation());
+}
+
+void Transform::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(QuatFromEulerDegrees(degrees));
+}
+
+glm::vec3 Transform::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount())
+        return nullptr;
+    return &children_[static_cast<std::size_t>(index)]->transform_;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (name.empty())
+            continue;
+        const Transform* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->Name() == name) {
+                next = &child->transform_;
+                break;
+            }
+        }
+        if (next == nullptr)
+            return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+int Transform::SiblingIndex() const {
+    if (parent_ == nullptr) {
+        Scene& scene = owner_.GetScene();
+        for (int i = 0; i < scene.RootCount(); ++i) {
+            if (scene.GetRoot(i) == &owner_)
+                return i;
+        }
+        return -1;
+    }
+    for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
+        if (parent_->children_[i].get() == &owner_)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* current = this; current != nullptr; current = current->parent_) {
+        if (current == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<GameObject> Transform::Detach(GameObject& child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == &child) {
+            std::unique_ptr<GameObject> owned = std::move(*it);
+            children_.erase(it);
+            owned->transform_.parent_ = nullptr;
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void Transform::Attach(std::unique_ptr<GameObject> child) {
+    child->transform_.parent_ = this;
+    child->transform_.MarkDirtyForce();
+    children_.push_back(std::move(child));
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_)
+        return;
+    if (parent != nullptr && parent->IsChildOf(*this))
+        return;  // would make a cycle
+    glm::vec3 worldPosition = Position();
+    glm::quat worldRotation = Rotation();
+    glm::vec3 worldScale = LossyScale();
+    bool wasActive = owner_.ActiveInHierarchy();
+
+    Scene& scene = owner_.GetScene();
+    std::unique_ptr<GameObject> self = scene.Release(owner_);
+    if (parent != nullptr) {
+        parent->Attach(std::move(self));
+    } else {
+        scene.AdoptRoot(std::move(self));
+    }
+    if (keepWorld) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        glm::vec3 parentScale = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
+        SetLocalScale(worldScale / parentScale);
+    }
+    MarkDirtyForce();
+    bool nowActive = owner_.ActiveInHierarchy();
+    if (wasActive != nowActive)
+        owner_.ActivationChanged(nowActive);
+}
+
+void Transform::MarkDirtyForce() const {
+    dirty_ = false;
+    MarkDirty();
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/time/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+// A frame longer than this (a debugger stop, a suspended laptop) counts as this long, so
+// timers and physics never jump.
+constexpr double kMaxFrameStep = 0.25;
+}  // namespace
+
+void Time::SetTimeScale(float scale) {
+    timeScale_ = std::max(0.0f, scale);
+}
+
+void Time::SetFixedDeltaTime(float step) {
+    fixedDeltaTime_ = std::max(0.0f, step);
+    if (timeScale_ > 0.0f && fixedDeltaTime_ > 0.0f) {
+        fixedUnscaledDeltaTime_ = fixedDeltaTime_ / timeScale_;
+    }
+}
+
+void Time::Advance(double realStep) {
+    realStep = std::clamp(realStep, 0.0, kMaxFrameStep);
+    unscaledDeltaTime_ = static_cast<float>(realStep);
+    deltaTime_ = static_cast<float>(realStep * static_cast<double>(timeScale_));
+    gameTime_ += static_cast<double>(deltaTime_);
+    realTime_ += realStep;
+    if (fixedDeltaTime_ > 0.0f) {
+        fixedAccumulator_ += static_cast<double>(deltaTime_);
+    } else {
+        fixedAccumulator_ = 0.0;
+    }
+    ++frameCount_;
+}
+
+}  // namespace engine

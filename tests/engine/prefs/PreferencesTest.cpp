@@ -1,0 +1,103 @@
+// The SQLite preferences: values survive a reopen with their kinds, a damaged file is moved
+// aside and a fresh store started, and a store that cannot write keeps values in memory.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/prefs/Preferences.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using testsupport::LogCapture;
+using testsupport::TempDir;
+
+TEST(PreferencesTest, ValuesAndKindsSurviveAReopen) {
+    TempDir folder;
+    auto file = folder.Path() / "prefs.sqlite";
+    {
+        auto prefs = engine::Preferences::Open(file);
+        prefs->SetInt("coins", 42);
+        prefs->SetFloat("volume", 0.25f);
+        prefs->SetString("language", "es");
+        prefs->SetString("empty", "");
+        prefs->SetInt("coins", -7);  // replaced, not duplicated
+    }
+    auto prefs = engine::Preferences::Open(file);
+    EXPECT_EQ(prefs->GetInt("coins"), -7);
+    EXPECT_FLOAT_EQ(prefs->GetFloat("volume"), 0.25f);
+    EXPECT_EQ(prefs->GetString("language"), "es");
+    EXPECT_TRUE(prefs->HasKey("empty"));
+    EXPECT_EQ(prefs->GetString("empty", "fallback"), "");
+    EXPECT_EQ(prefs->KindOf("volume"), engine::Preferences::Kind::Float);
+    EXPECT_FALSE(prefs->HasKey("missing"));
+    EXPECT_EQ(prefs->GetInt("language", 5), 5) << "another kind reads as the fallback";
+}
+
+TEST(PreferencesTest, TheFileHasThePrefsTable) {
+    TempDir folder;
+    auto file = folder.Path() / "prefs.sqlite";
+    engine::Preferences::Open(file)->SetInt("k", 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT kind, value FROM prefs WHERE key = 'k'", -1,
+                                 &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "int");
+    EXPECT_EQ(sqlite3_column_int(statement, 1), 1);
+    sqlite3_finalize(statement);
+    // The kind is checked by the table itself.
+    EXPECT_NE(
+        sqlite3_exec(db, "INSERT INTO prefs VALUES('x', 'blob', 1)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST(PreferencesTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    TempDir folder;
+    auto file = folder.Path() / "prefs.sqlite";
+    {
+        std::ofstream garbage(file, std::ios::binary);
+        for (int i = 0; i < 4096; ++i)
+            garbage.put(static_cast<char>((i * 7919) % 251));
+    }
+    LogCapture log;
+    auto prefs = engine::Preferences::Open(file);
+    prefs->SetInt("k", 3);
+    EXPECT_EQ(log.Count("[error]"), 1);
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        if (entry.path().filename().string().rfind("prefs.sqlite.damaged-", 0) == 0)
+            ++aside;
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(engine::Preferences::Open(file)->GetInt("k"), 3);
+}
+
+TEST(PreferencesTest, AStoreThatCannotWriteKeepsValuesInMemoryAndLogsOnce) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes to read-only files";
+    TempDir folder;
+    auto file = folder.Path() / "prefs.sqlite";
+    engine::Preferences::Open(file)->SetInt("before", 1);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    LogCapture log;
+    {
+        auto prefs = engine::Preferences::Open(file);
+        prefs->SetInt("after", 2);
+        prefs->SetInt("again", 3);
+        EXPECT_EQ(prefs->GetInt("after"), 2);
+        EXPECT_EQ(prefs->GetInt("before"), 1);
+    }
+    EXPECT_EQ(log.Count("[error]"), 1);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    EXPECT_EQ(engine::Preferences::Open(file)->GetInt("before"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Placement in the hierarchy: Euler degrees in the z-x-y order, world placement through
+// parents, re-parenting that keeps the world placement, and lookup by path.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/scene/Scene.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using TransformTest = testsupport::EngineFixture;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST_F(TransformTest, EulerAnglesRoundTripInZeroTo360) {
+    const glm::vec3 cases[] = {{0, 90, 0}, {90, 0, 0}, {10, 200, 30}, {350, 45, 5}, {0, 0, 270}};
+    for (glm::vec3 angles : cases) {
+        auto* object = SceneRef().CreateObject("Turned");
+        object->transform().SetLocalEulerAngles(angles);
+        ExpectNear(object->transform().LocalEulerAngles(), angles, 1e-3f);
+    }
+    auto* negative = SceneRef().CreateObject("Negative");
+    negative->transform().SetLocalEulerAngles({0, -90, 0});
+    ExpectNear(negative->transform().LocalEulerAngles(), {0, 270, 0}, 1e-3f);
+}
+
+TEST_F(TransformTest, RotationAppliesZThenXThenY) {
+    auto* object = SceneRef().CreateObject("Turned");
+    object->transform().SetLocalEulerAngles({90, 90, 0});
+    // Forward (+z) pitched by x=90 points down (-y); yaw then leaves it pointing down.
+    ExpectNear(object->transform().Forward(), {0, -1, 0});
+    object->transform().SetLocalEulerAngles({0, 90, 0});
+    ExpectNear(object->transform().Forward(), {1, 0, 0});
+}
+
+TEST_F(TransformTest, WorldPlacementFollowsParents) {
+    auto* parent = SceneRef().CreateObject("Parent");
+    auto* child = SceneRef().CreateObject("Child", &parent->transform());
+    parent->transform().SetLocalPosition({0, 0, 10});
+    parent->transform().SetLocalEulerAngles({0, 90, 0});
+    child->transform().SetLocalPosition({0, 0, 2});
+    ExpectNear(child->transform().Position(), {2, 0, 10});
+    child->transform().SetPosition({0, 5, 10});
+    ExpectNear(child->transform().LocalPosition(), {0, 5, 0});
+}
+
+TEST_F(TransformTest, ReparentingKeepsWorldPlacementOrLocalValues) {
+    auto* a = SceneRef().CreateObject("A");
+    auto* b = SceneRef().CreateObject("B");
+    auto* item = SceneRef().CreateObject("Item", &a->transform());
+    a->transform().SetLocalPosition({1, 0, 0});
+    b->transform().SetLocalPosition({0, 0, 5});
+    b->transform().SetLocalEulerAngles({0, 180, 0});
+    item->transform().SetLocalPosition({0, 1, 0});
+
+    item->transform().SetParent(&b->transform(), true);
+    ExpectNear(item->transform().Position(), {1, 1, 0});
+    EXPECT_EQ(a->ChildCount(), 0);
+    EXPECT_EQ(b->GetChild(0), item);
+
+    item->transform().SetParent(&a->transform(), false);
+    ExpectNear(item->transform().Position(),
+               item->transform().LocalPosition() + glm::vec3(1, 0, 0));
+
+    item->transform().SetParent(nullptr, true);
+    EXPECT_EQ(SceneRef().Find("Item"), item);
+}
+
+TEST_F(TransformTest, PathLookupTakesTheFirstOfSameNamedSiblings) {
+    auto* root = SceneRef().CreateObject("Stage");
+    auto* first = SceneRef().CreateObject("Builds", &root->transform());
+    SceneRef().CreateObject("Builds", &root->transform());
+    auto* deep = SceneRef().CreateObject("Pipe1", &first->transform());
+    EXPECT_EQ(root->Find("Builds"), first);
+    EXPECT_EQ(root->Find("Builds/Pipe1"), deep);
+    EXPECT_EQ(SceneRef().Find("Stage/Builds/Pipe1"), deep);
+    EXPECT_EQ(root->Find("Builds/Nothing"), nullptr);
+    EXPECT_EQ(root->GetChild(1)->Name(), "Builds");
+    EXPECT_EQ(root->GetChild(2), nullptr);
+    EXPECT_EQ(engine::Scene::PathOf(*deep), "Stage/Builds/Pipe1");
+}
+
+TEST_F(TransformTest, ReparentingUnderAnInactiveParentDisablesComponents) {
+    struct Counter : engine::Component {
+        int enables = 0, disables = 0;
+        void OnEnable() override { ++enables; }
+        void OnDisable() override { ++disables; }
+    };
+    auto* hidden = SceneRef().CreateObject("Hidden");
+    hidden->SetActive(false);
+    auto* item = SceneRef().CreateObject("Item");
+    auto* counter = item->AddComponent<Counter>();
+    item->transform().SetParent(&hidden->transform());
+    EXPECT_EQ(counter->disables, 1);
+    item->transform().SetParent(nullptr);
+    EXPECT_EQ(counter->enables, 2);
+}
+
+}  // namespace
