@@ -30,9 +30,14 @@ std::string NonFiniteText(double value) {
 
 // The exact decimal digits of |value|: integer part and fraction part.
 void ExactDigits(double magnitude, std::string& integerDigits, std::string& fractionDigits) {
-    int length = std::snprintf(nullptr, 0, "%.*f", kExactFractionDigits, magnitude);
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactFractionDigits, magnitude);
+    // The integer part of a double has at most 309 digits.
+    std::vector<char> buffer(kExactFractionDigits + 320);
+    int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactFractionDigits, magnitude);
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+        integerDigits = "0";
+        fractionDigits.clear();
+        return;
+    }
     std::string text(buffer.data(), static_cast<std::size_t>(length));
     std::size_t point = text.find('.');
     integerDigits = text.substr(0, point);
