@@ -1,0 +1,115 @@
+#pragma once
+// The forward renderer: draws a RenderFrame with OpenGL 3.3. Opaque meshes go first, one
+// instanced draw per primitive (a single shader, so sorting by mesh is the whole state sort);
+// then the sky, filling only the pixels left at the far plane; then blob shadows,
+// transparent meshes back to front, particles, and the GUI on top. Lighting is a warm dusk
+// sun, a sky-and-ground ambient and a soft distance fog that fades into the horizon colour.
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/sdl/RenderFrame.h"
+
+namespace engine {
+
+struct Lighting {
+    // Low, warm and to the left behind the camera, so the fronts and tops the player sees are
+    // lit and the right-hand sides fall into the cooler ambient.
+    glm::vec3 sunDirection = glm::normalize(glm::vec3(-0.55f, 0.62f, -0.56f));  // towards the sun
+    glm::vec3 sunColor{0.78f, 0.60f, 0.46f};
+    glm::vec3 skyAmbient{0.60f, 0.60f, 0.78f};
+    glm::vec3 groundAmbient{0.44f, 0.36f, 0.40f};
+    glm::vec3 zenith{0.25f, 0.33f, 0.62f};
+    glm::vec3 horizon{0.98f, 0.66f, 0.52f};
+    glm::vec3 groundHaze{0.52f, 0.40f, 0.48f};
+    glm::vec3 sunGlow{1.00f, 0.78f, 0.45f};
+    float fogStart = 25.0f;
+    float fogDensity = 0.018f;
+    float fogMax = 0.85f;
+};
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs a current OpenGL 3.3 context. False with the reason in `error`.
+    bool Init(std::string* error);
+    // Draws the frame into the current framebuffer of the given pixel size.
+    void Draw(const RenderFrame& frame, glm::ivec2 framebufferSize);
+
+    Lighting& lighting() { return lighting_; }
+    // A 1 x 1 white texture, for GUI quads without a texture of their own.
+    std::uint32_t WhiteTexture() const { return whiteTexture_; }
+
+private:
+    struct MeshBuffers {
+        std::uint32_t vao = 0;
+        std::uint32_t vertices = 0;
+        std::uint32_t indices = 0;
+        int indexCount = 0;
+    };
+
+    void DrawOpaque(const RenderFrame& frame);
+    void DrawSky(const RenderFrame& frame);
+    void DrawShadows(const RenderFrame& frame);
+    void DrawTransparent(const RenderFrame& frame);
+    void DrawParticles(const RenderFrame& frame);
+    void DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize);
+    void UseMeshProgram(const RenderFrame& frame);
+    void UseSpriteProgram(const RenderFrame& frame, glm::vec3 axisX, glm::vec3 axisY,
+                          float softFrom);
+    void DrawSprites(const std::vector<Sprite>& sprites);
+    // Uploads the instances to the stream buffer; returns their byte offset in it.
+    std::size_t StreamInstances(const MeshInstance* instances, std::size_t count);
+    void PointInstances(std::size_t byteOffset);
+    void Release();
+
+    struct MeshUniforms {
+        int viewProjection = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
+            groundAmbient = -1, fogColor = -1, fog = -1, cameraPosition = -1;
+    };
+    struct SkyUniforms {
+        int inverseViewProjection = -1, cameraPosition = -1, zenith = -1, horizon = -1,
+            groundHaze = -1, sunDirection = -1, sunGlow = -1;
+    };
+    struct SpriteUniforms {
+        int viewProjection = -1, axisX = -1, axisY = -1, softFrom = -1;
+    };
+    struct GuiUniforms {
+        int screenSize = -1, texture = -1;
+    };
+
+    Lighting lighting_;
+    MeshUniforms meshUniforms_;
+    SkyUniforms skyUniforms_;
+    SpriteUniforms spriteUniforms_;
+    GuiUniforms guiUniforms_;
+    GlProgram meshProgram_;
+    GlProgram skyProgram_;
+    GlProgram spriteProgram_;
+    GlProgram guiProgram_;
+    std::array<MeshBuffers, kPrimitiveMeshCount> meshes_{};
+    std::uint32_t instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::size_t instanceUsed_ = 0;
+    std::vector<MeshInstance> staging_;
+    std::uint32_t emptyVao_ = 0;
+    std::uint32_t spriteVao_ = 0;
+    std::uint32_t spriteCorners_ = 0;
+    std::uint32_t spriteInstances_ = 0;
+    std::size_t spriteCapacity_ = 0;
+    std::uint32_t guiVao_ = 0;
+    std::uint32_t guiVertices_ = 0;
+    std::size_t guiCapacity_ = 0;
+    std::uint32_t whiteTexture_ = 0;
+    bool ready_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,267 @@
+#include "engine/backend/sdl/GlShaders.h"
+
+#include <epoxy/gl.h>
+
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr const char* kVersionLine = "#version 330 core\n";
+
+std::string InfoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram) {
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    } else {
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    }
+    std::vector<char> text(static_cast<std::size_t>(length > 1 ? length : 1), '\0');
+    if (isProgram) {
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    } else {
+        glGetShaderInfoLog(object, length, nullptr, text.data());
+    }
+    std::string message(text.data());
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+GLuint Compile(GLenum stage, std::string_view body, std::string* error) {
+    const std::string source = std::string(kVersionLine) + std::string(body);
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        *error = InfoLog(shader, false);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+    if (program_ != 0)
+        glDeleteProgram(program_);
+}
+
+GlProgram::GlProgram(GlProgram&& other) noexcept : program_(std::exchange(other.program_, 0)) {}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    if (this != &other) {
+        if (program_ != 0)
+            glDeleteProgram(program_);
+        program_ = std::exchange(other.program_, 0);
+    }
+    return *this;
+}
+
+bool GlProgram::Build(std::string_view name, std::string_view vertexBody,
+                      std::string_view fragmentBody, std::string* error) {
+    std::string problem;
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexBody, &problem);
+    const GLuint fragment = vertex != 0 ? Compile(GL_FRAGMENT_SHADER, fragmentBody, &problem) : 0;
+    if (vertex == 0 || fragment == 0) {
+        if (vertex != 0)
+            glDeleteShader(vertex);
+        *error = std::string(name) + " shader does not compile: " + problem;
+        return false;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        *error = std::string(name) + " shader does not link: " + InfoLog(program, true);
+        glDeleteProgram(program);
+        return false;
+    }
+    if (program_ != 0)
+        glDeleteProgram(program_);
+    program_ = program;
+    return true;
+}
+
+int GlProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(program_, name);
+}
+
+namespace shaders {
+
+// Lit, fogged meshes, one instance per renderer. The normal follows the inverse transpose of
+// the model's rotation and scale, computed from the columns (no shear in our hierarchies).
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iEmission;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 c0 = iModel0.xyz;
+    vec3 c1 = iModel1.xyz;
+    vec3 c2 = iModel2.xyz;
+    vNormal = c0 * (aNormal.x / max(dot(c0, c0), 1e-8)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-8))
+            + c2 * (aNormal.z / max(dot(c2, c2), 1e-8));
+    vWorld = world.xyz;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+precision mediump float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uSunDirection), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 color = vColor.rgb * (ambient + uSunColor * sun) + vEmission;
+    float dist = length(vWorld - uCameraPosition);
+    float fog = (1.0 - exp(-max(dist - uFog.x, 0.0) * uFog.y)) * uFog.z;
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+// The sky: one triangle covering the screen at the far plane, coloured by the view ray.
+const char* const kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPosition;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+precision mediump float;
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGroundHaze;
+uniform vec3 uSunDirection;
+uniform vec3 uSunGlow;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vRay);
+    vec3 color = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.65, d.y))
+                            : mix(uHorizon, uGroundHaze, smoothstep(0.0, 0.6, -d.y));
+    float towardsSun = max(dot(d, uSunDirection), 0.0);
+    color += uSunGlow * (0.45 * pow(towardsSun, 6.0) + pow(towardsSun, 400.0));
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+// Round soft sprites: camera-facing particles, or flat blob shadows on the ground.
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uAxisX;
+uniform vec3 uAxisY;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = iPositionSize.xyz + (uAxisX * aCorner.x + uAxisY * aCorner.y) * iPositionSize.w;
+    vCorner = aCorner;
+    vColor = iColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+uniform float uSoftFrom;
+out vec4 fragColor;
+void main() {
+    float alpha = vColor.a * (1.0 - smoothstep(uSoftFrom, 1.0, length(vCorner)));
+    if (alpha <= 0.004) discard;
+    fragColor = vec4(vColor.rgb, alpha);
+}
+)";
+
+// GUI rectangles in window pixels, with anti-aliased rounded corners and an optional texture
+// (text, images) tinted by the colour.
+const char* const kGuiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec3 aShape;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec3 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0,
+                       1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kGuiFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec3 vShape;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 color = texture(uTexture, vUv) * vColor;
+    float radius = vShape.z;
+    if (radius > 0.0) {
+        vec2 q = abs(vLocal) - vShape.xy + radius;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+        color.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    if (color.a <= 0.002) discard;
+    fragColor = color;
+}
+)";
+
+}  // namespace shaders
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// One frame's drawing, as plain data: the view, the meshes grouped by primitive (so that each
+// group is one instanced draw), the transparent meshes sorted back to front, particle sprites,
+// blob shadows and the GUI quads. The scene and GUI collectors fill it; the OpenGL renderer
+// only draws it, so the renderer can be driven and measured without a scene.
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/backend/sdl/PrimitiveMeshes.h"
+
+namespace engine {
+
+// Per-instance data of a mesh draw, laid out as the vertex shader reads it.
+struct MeshInstance {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec4 emission{0.0f};  // rgb added after lighting
+};
+
+struct TransparentMesh {
+    int mesh = 0;  // PrimitiveIndex
+    float viewDepth = 0.0f;
+    MeshInstance instance;
+};
+
+// A camera-facing particle, or (for shadows) a disc lying flat on the ground.
+struct Sprite {
+    glm::vec4 positionSize{0.0f};  // xyz world position, w half size
+    glm::vec4 color{1.0f};
+};
+
+// Particles are drawn in two batches: blended over the scene (smoke, confetti) and added to it
+// (fire, sparks).
+enum class SpriteBlend : std::uint8_t { Alpha = 0, Additive = 1 };
+
+// A rectangle of the GUI in window pixels (origin top left), optionally rounded and textured.
+struct GuiQuad {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec4 color{1.0f};
+    float cornerRadius = 0.0f;  // pixels; half the smaller side makes a circle or a pill
+    std::uint32_t texture = 0;  // GL texture name; 0 draws a plain colour
+    glm::vec2 uvMin{0.0f};
+    glm::vec2 uvMax{1.0f};
+};
+
+struct RenderFrame {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+
+    std::array<std::vector<MeshInstance>, kPrimitiveMeshCount> opaque;
+    std::vector<TransparentMesh> transparent;  // back to front once sorted
+    std::vector<Sprite> shadows;
+    std::array<std::vector<Sprite>, 2> particles;  // by SpriteBlend
+    std::vector<GuiQuad> gui;
+
+    // Empties every list but keeps their storage, so a steady scene allocates nothing.
+    void Clear() {
+        for (auto& group : opaque)
+            group.clear();
+        transparent.clear();
+        shadows.clear();
+        for (auto& batch : particles)
+            batch.clear();
+        gui.clear();
+    }
+};
+
+}  // namespace engine

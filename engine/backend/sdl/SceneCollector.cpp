@@ -1,0 +1,133 @@
+#include "engine/backend/sdl/SceneCollector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kEmissionColor = "_EmissionColor";
+
+// A collapsed transform (a scale of 0 while something pops in) draws nothing.
+bool Degenerate(const glm::mat4& model) {
+    return std::abs(glm::determinant(glm::mat3(model))) < 1e-12f;
+}
+
+SpriteBlend BlendFor(const ParticleEffect& effect) {
+    return effect.Kind() == "confetti" ? SpriteBlend::Alpha : SpriteBlend::Additive;
+}
+
+// Confetti pieces take turns through a bright palette; other effects keep their colour.
+glm::vec4 ParticleColor(const ParticleEffect& effect, std::size_t index, float ageFraction) {
+    static const glm::vec4 kConfetti[] = {{1.0f, 0.35f, 0.35f, 1.0f},
+                                          {1.0f, 0.85f, 0.25f, 1.0f},
+                                          {0.35f, 0.85f, 0.45f, 1.0f},
+                                          {0.35f, 0.65f, 1.0f, 1.0f},
+                                          {0.85f, 0.45f, 1.0f, 1.0f}};
+    glm::vec4 color = effect.Kind() == "confetti" ? kConfetti[index % 5] : effect.Color();
+    if (effect.Kind() == "fire") {
+        // Flames cool from yellow-white at the base to the effect's colour, then fade.
+        color = glm::mix(glm::vec4(1.0f, 0.92f, 0.55f, color.a), color,
+                         std::min(1.0f, ageFraction * 2.0f));
+    }
+    color.a *= 1.0f - ageFraction;
+    return color;
+}
+
+}  // namespace
+
+void SceneCollector::Collect(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) {
+    frame.Clear();
+    SetView(scene, framebufferSize, frame);
+    for (int i = 0; i < scene.RootCount(); ++i) {
+        const GameObject* root = scene.GetRoot(i);
+        if (root != nullptr && root->ActiveSelf())
+            Visit(*root, frame);
+    }
+    std::sort(frame.transparent.begin(), frame.transparent.end(),
+              [](const TransparentMesh& a, const TransparentMesh& b) {
+                  return a.viewDepth > b.viewDepth;
+              });
+}
+
+void SceneCollector::SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) const {
+    glm::vec3 position{0.0f, 12.0f, -14.0f};
+    glm::vec3 forward = glm::normalize(glm::vec3(0.0f, -0.4f, 1.0f));
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    float fieldOfView = 50.0f;
+    if (Camera* camera = Camera::Current(scene)) {
+        const Transform& placement = camera->transform();
+        position = placement.Position();
+        forward = placement.Forward();
+        up = placement.Up();
+        fieldOfView = std::clamp(camera->FieldOfView(), 1.0f, 179.0f);
+    }
+    const float aspect = static_cast<float>(std::max(framebufferSize.x, 1)) /
+                         static_cast<float>(std::max(framebufferSize.y, 1));
+    // The world is left-handed (x right, y up, z forward): a left-handed view keeps x on the
+    // right of the screen.
+    frame.view = glm::lookAtLH(position, position + forward, up);
+    frame.projection = glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, settings_.nearPlane,
+                                             settings_.farPlane);
+    frame.cameraPosition = position;
+}
+
+void SceneCollector::Visit(const GameObject& object, RenderFrame& frame) const {
+    for (const auto& component : object.Components()) {
+        if (!component->Enabled())
+            continue;
+        if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+            const glm::mat4& model = object.transform().LocalToWorld();
+            const Material& material = renderer->GetMaterial();
+            MeshInstance instance{model, material.GetColor(Material::kBaseColor), glm::vec4(0.0f)};
+            if (instance.color.a <= 0.004f || Degenerate(model))
+                continue;
+            if (material.HasProperty(kEmissionColor)) {
+                instance.emission = material.GetColor(kEmissionColor);
+            }
+            const int mesh = PrimitiveIndex(renderer->Mesh());
+            if (mesh < 0 || mesh >= kPrimitiveMeshCount)
+                continue;
+            if (material.IsTransparent()) {
+                const float depth = (frame.view * model[3]).z;
+                frame.transparent.push_back({mesh, depth, instance});
+            } else {
+                frame.opaque[static_cast<std::size_t>(mesh)].push_back(instance);
+            }
+        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+            auto& batch = frame.particles[static_cast<std::size_t>(BlendFor(*effect))];
+            const auto& particles = effect->Particles();
+            for (std::size_t i = 0; i < particles.size(); ++i) {
+                const ParticleEffect::Particle& particle = particles[i];
+                const float age = particle.life > 0.0f
+                                      ? std::clamp(particle.age / particle.life, 0.0f, 1.0f)
+                                      : 1.0f;
+                const float shrink = effect->Kind() == "fire" ? 1.0f - 0.6f * age : 1.0f;
+                batch.push_back({glm::vec4(particle.position, 0.5f * particle.size * shrink),
+                                 ParticleColor(*effect, i, age)});
+            }
+        } else if (dynamic_cast<const Animator*>(component.get()) != nullptr) {
+            const glm::vec3 feet = object.transform().Position();
+            const glm::vec3 scale = object.transform().LossyScale();
+            const float radius =
+                settings_.shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
+            frame.shadows.push_back({glm::vec4(feet.x, feet.y + 0.02f, feet.z, radius),
+                                     glm::vec4(0.05f, 0.03f, 0.08f, settings_.shadowStrength)});
+        }
+    }
+    for (int i = 0; i < object.ChildCount(); ++i) {
+        const GameObject* child = object.GetChild(i);
+        if (child != nullptr && child->ActiveSelf())
+            Visit(*child, frame);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,295 @@
+#include "engine/backend/sdl/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMinPixelSize = 4;
+constexpr int kMaxPixelSize = 320;
+constexpr int kMaxTextureSide = 4096;
+
+// A word (with its trailing blank) in one style, or an empty piece that ends a line.
+struct Piece {
+    std::string text;
+    const TextRun* run = nullptr;
+    TTF_Font* font = nullptr;
+    int width = 0;
+    int trimmedWidth = 0;  // without the trailing blank
+    bool breakAfter = false;
+};
+
+struct Line {
+    std::vector<Piece*> pieces;
+    int width = 0;
+    int ascent = 0;
+    int height = 0;
+};
+
+int TextWidth(TTF_Font* font, const std::string& text) {
+    int width = 0;
+    int height = 0;
+    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0)
+        return 0;
+    return width;
+}
+
+SDL_Color ToSdlColor(glm::vec4 color) {
+    const auto channel = [](float value) {
+        return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+}  // namespace
+
+TextCache::~TextCache() {
+    for (auto& [key, entry] : entries_)
+        Release(entry.image);
+    for (auto& [key, font] : fonts_) {
+        if (font != nullptr)
+            TTF_CloseFont(font);
+    }
+}
+
+std::optional<FontFiles> TextCache::FindFonts(const std::filesystem::path& preferred,
+                                              std::string* error) {
+    std::vector<std::filesystem::path> folders;
+    if (!preferred.empty())
+        folders.push_back(preferred);
+    for (const char* folder :
+         {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
+          "/usr/share/fonts/dejavu-sans-fonts", "/usr/local/share/fonts"}) {
+        folders.emplace_back(folder);
+    }
+    std::error_code ignored;
+    for (const auto& folder : folders) {
+        FontFiles files{folder / "DejaVuSans.ttf", folder / "DejaVuSans-Bold.ttf"};
+        if (std::filesystem::is_regular_file(files.regular, ignored) &&
+            std::filesystem::is_regular_file(files.bold, ignored)) {
+            return files;
+        }
+    }
+    *error = "Font missing: DejaVu Sans (DejaVuSans.ttf and DejaVuSans-Bold.ttf) is not in " +
+             folders.front().string() +
+             " or the other font folders; install the Debian package fonts-dejavu-core";
+    return std::nullopt;
+}
+
+bool TextCache::Open(const FontFiles& fonts, std::string* error) {
+    files_ = fonts;
+    for (bool bold : {false, true}) {
+        if (Font(bold, 32) == nullptr) {
+            *error = "Font cannot be opened: " + (bold ? fonts.bold : fonts.regular).string() +
+                     " (" + TTF_GetError() + "); reinstall fonts-dejavu-core";
+            return false;
+        }
+    }
+    return true;
+}
+
+TTF_Font* TextCache::Font(bool bold, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    const auto key = std::make_pair(bold, pixelSize);
+    if (auto found = fonts_.find(key); found != fonts_.end())
+        return found->second;
+    TTF_Font* font =
+        TTF_OpenFont((bold ? files_.bold : files_.regular).string().c_str(), pixelSize);
+    if (font == nullptr) {
+        LogError(std::string("Font cannot be opened at size ") + std::to_string(pixelSize) + ": " +
+                 TTF_GetError());
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+const TextImage& TextCache::Get(const Trackable& label, const std::vector<TextRun>& runs,
+                                const TextLayout& layout) {
+    Entry& entry = entries_[&label];
+    const bool sameLabel = !entry.token.expired();
+    const auto sameRuns = [&] {
+        if (entry.runs.size() != runs.size())
+            return false;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const TextRun& a = entry.runs[i];
+            const TextRun& b = runs[i];
+            if (a.text != b.text || a.bold != b.bold || a.color != b.color ||
+                a.sizeScale != b.sizeScale) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const bool sameLayout = entry.layout.pixelSize == layout.pixelSize &&
+                            entry.layout.wrapWidth == layout.wrapWidth &&
+                            entry.layout.align == layout.align;
+    entry.idle = 0;
+    if (!sameLabel || !sameLayout || !sameRuns()) {
+        entry.token = label.Token();
+        entry.runs = runs;
+        entry.layout = layout;
+        Draw(runs, layout, entry.image);
+    }
+    return entry.image;
+}
+
+void TextCache::EndFrame(int idleFrames) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& entry = it->second;
+        if (entry.token.expired() || ++entry.idle > idleFrames) {
+            Release(entry.image);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextCache::Release(TextImage& image) {
+    if (image.texture != 0) {
+        const GLuint name = image.texture;
+        glDeleteTextures(1, &name);
+    }
+    image = {};
+}
+
+void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout, TextImage& image) {
+    ++renderCount_;
+    // Words in their fonts, measured.
+    std::vector<Piece> pieces;
+    for (const TextRun& run : runs) {
+        TTF_Font* font = Font(
+            run.bold,
+            static_cast<int>(std::lround(static_cast<float>(layout.pixelSize) * run.sizeScale)));
+        if (font == nullptr)
+            continue;
+        std::size_t start = 0;
+        while (start <= run.text.size()) {
+            std::size_t end = start;
+            while (end < run.text.size() && run.text[end] != ' ' && run.text[end] != '\n')
+                ++end;
+            while (end < run.text.size() && run.text[end] == ' ')
+                ++end;
+            Piece piece;
+            piece.text = run.text.substr(start, end - start);
+            piece.run = &run;
+            piece.font = font;
+            const bool breakAfter = end < run.text.size() && run.text[end] == '\n';
+            piece.breakAfter = breakAfter;
+            std::string trimmed = piece.text;
+            while (!trimmed.empty() && trimmed.back() == ' ')
+                trimmed.pop_back();
+            piece.width = TextWidth(font, piece.text);
+            piece.trimmedWidth = TextWidth(font, trimmed);
+            if (!piece.text.empty() || piece.breakAfter)
+                pieces.push_back(std::move(piece));
+            if (end >= run.text.size())
+                break;
+            start = breakAfter ? end + 1 : end;
+        }
+    }
+
+    // Lines, broken at "\n" and where the next word would pass the wrap width.
+    TTF_Font* baseFont = Font(false, layout.pixelSize);
+    std::vector<Line> lines(1);
+    for (Piece& piece : pieces) {
+        Line* line = &lines.back();
+        if (layout.wrapWidth > 0 && !line->pieces.empty() &&
+            line->width + piece.trimmedWidth > layout.wrapWidth) {
+            lines.emplace_back();
+            line = &lines.back();
+        }
+        line->pieces.push_back(&piece);
+        line->width += piece.width;
+        if (piece.breakAfter)
+            lines.emplace_back();
+    }
+    int textureWidth = 0;
+    int textureHeight = 0;
+    for (Line& line : lines) {
+        if (!line.pieces.empty())
+            line.width -= line.pieces.back()->width - line.pieces.back()->trimmedWidth;
+        for (const Piece* piece : line.pieces) {
+            line.ascent = std::max(line.ascent, TTF_FontAscent(piece->font));
+            line.height = std::max(line.height, TTF_FontLineSkip(piece->font));
+        }
+        if (line.pieces.empty() && baseFont != nullptr) {
+            line.ascent = TTF_FontAscent(baseFont);
+            line.height = TTF_FontLineSkip(baseFont);
+        }
+        textureWidth = std::max(textureWidth, line.width);
+        textureHeight += line.height;
+    }
+    // A trailing "\n" adds no visible line.
+    if (!lines.empty() && lines.back().pieces.empty() && lines.size() > 1) {
+        textureHeight -= lines.back().height;
+        lines.pop_back();
+    }
+    textureWidth = std::min(textureWidth, kMaxTextureSide);
+    textureHeight = std::min(textureHeight, kMaxTextureSide);
+    if (textureWidth <= 0 || textureHeight <= 0) {
+        Release(image);
+        return;
+    }
+
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurfaceWithFormat(0, textureWidth, textureHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (canvas == nullptr) {
+        LogError(std::string("Text picture cannot be made: ") + SDL_GetError());
+        Release(image);
+        return;
+    }
+    SDL_FillRect(canvas, nullptr, 0);
+    int top = 0;
+    for (const Line& line : lines) {
+        int x = 0;
+        if (layout.align == TextAlign::Center)
+            x = (textureWidth - line.width) / 2;
+        if (layout.align == TextAlign::Right)
+            x = textureWidth - line.width;
+        for (const Piece* piece : line.pieces) {
+            if (piece->text.empty())
+                continue;
+            SDL_Surface* word = TTF_RenderUTF8_Blended(piece->font, piece->text.c_str(),
+                                                       ToSdlColor(piece->run->color));
+            if (word != nullptr) {
+                // Copy, not blend: words do not overlap, and blending into a clear canvas would
+                // darken the glyph edges.
+                SDL_SetSurfaceBlendMode(word, SDL_BLENDMODE_NONE);
+                SDL_Rect place{x, top + line.ascent - TTF_FontAscent(piece->font), word->w,
+                               word->h};
+                SDL_BlitSurface(word, nullptr, canvas, &place);
+                SDL_FreeSurface(word);
+            }
+            x += piece->width;
+        }
+        top += line.height;
+    }
+
+    GLuint texture = image.texture;
+    if (texture == 0)
+        glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, canvas->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, canvas->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(canvas);
+    image.texture = texture;
+    image.size = {textureWidth, textureHeight};
+}
+
+}  // namespace engine
