@@ -32,7 +32,8 @@ std::string NonFiniteText(double value) {
 void ExactDigits(double magnitude, std::string& integerDigits, std::string& fractionDigits) {
     // The integer part of a double has at most 309 digits.
     std::vector<char> buffer(kExactFractionDigits + 320);
-    int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactFractionDigits, magnitude);
+    int length =
+        std::snprintf(buffer.data(), buffer.size(), "%.*f", kExactFractionDigits, magnitude);
     if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
         integerDigits = "0";
         fractionDigits.clear();
@@ -93,6 +94,9 @@ std::string FormatGroupedFixed(double value, int decimals, const NumberCulture& 
     std::string integerDigits;
     std::string fractionDigits;
     ExactDigits(std::fabs(value), integerDigits, fractionDigits);
+    if (fractionDigits.size() <= static_cast<std::size_t>(decimals)) {
+        fractionDigits.resize(static_cast<std::size_t>(decimals) + 1, '0');
+    }
 
     std::string kept = fractionDigits.substr(0, static_cast<std::size_t>(decimals));
     bool roundUp = fractionDigits[static_cast<std::size_t>(decimals)] >= '5';
