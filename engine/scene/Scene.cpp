@@ -89,13 +89,14 @@ void Scene::StartPending() {
 }
 
 template <class Hook>
-void Scene::ForEachRunning(Hook hook) {
+void Scene::ForEachRunning(Hook hook, bool startedOnly) {
     ++iterating_;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = components_[i];
-        if (component != nullptr && component->running_ && component->started_)
+        if (component != nullptr && component->running_ && (component->started_ || !startedOnly)) {
             hook(*component);
+        }
     }
     --iterating_;
 }
@@ -113,15 +114,17 @@ void Scene::LateUpdate() {
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
-    ForEachRunning([paused](Component& component) { component.OnApplicationPause(paused); });
+    // App events also reach components that have not started yet: they may arrive at any time.
+    ForEachRunning([paused](Component& component) { component.OnApplicationPause(paused); }, false);
 }
 
 void Scene::BroadcastApplicationFocus(bool focused) {
-    ForEachRunning([focused](Component& component) { component.OnApplicationFocus(focused); });
+    ForEachRunning([focused](Component& component) { component.OnApplicationFocus(focused); },
+                   false);
 }
 
 void Scene::BroadcastApplicationQuit() {
-    ForEachRunning([](Component& component) { component.OnApplicationQuit(); });
+    ForEachRunning([](Component& component) { component.OnApplicationQuit(); }, false);
 }
 
 void Scene::Destroy(GameObject& object) {

@@ -82,7 +82,7 @@ private:
     std::unique_ptr<GameObject> Release(GameObject& object);
     void AdoptRoot(std::unique_ptr<GameObject> object);
     template <class Hook>
-    void ForEachRunning(Hook hook);
+    void ForEachRunning(Hook hook, bool startedOnly = true);
 
     Engine& engine_;
     Scheduler scheduler_;

@@ -37,7 +37,7 @@ private:
 };
 
 class EngineFixture : public ::testing::Test {
-protected:
+public:
     // Creates the engine with persistent preferences in a temp folder, the real resources,
     // and every engine and game component registered.
     void SetUp() override;
