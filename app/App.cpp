@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Random.h"
@@ -79,10 +80,27 @@ int App::Run() {
         headless = true;
         demo = true;
     }
+    std::unique_ptr<engine::Backend> backend;
     if (!headless) {
-        engine::LogWarning("The windowed backend is not built yet: running headless");
-        headless = true;
+        engine::SdlBackendOptions window;
+        window.screenshot = options_.screenshot;
+        window.screenshotFrame = options_.screenshotFrame.value_or(-1);
+        std::string error;
+        engine::SdlFailure failure = engine::SdlFailure::None;
+        backend = engine::CreateSdlBackend(window, &error, &failure);
+        if (!backend && failure == engine::SdlFailure::NoDisplay) {
+            engine::LogInfo("No display (" + error +
+                            "): running the headless autoplay demo "
+                            "instead");
+            headless = true;
+            demo = true;
+        } else if (!backend) {
+            engine::LogError(error);
+            return 1;
+        }
     }
+    if (headless)
+        backend = std::make_unique<engine::HeadlessBackend>(options_.audio);
     if (demo) {
         options_.autoplay = true;
         if (!options_.stages)
@@ -114,7 +132,6 @@ int App::Run() {
             return 2;
     }
 
-    auto backend = std::make_unique<engine::HeadlessBackend>(options_.audio);
     engine::Engine engine(std::move(backend), config);
     RegisterAllComponents(engine.registry());
     engine::InstallWorldServices(engine);
