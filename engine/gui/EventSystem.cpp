@@ -1,0 +1,123 @@
+#include "engine/gui/EventSystem.h"
+
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/gui/Button.h"
+#include "engine/gui/Panel.h"
+
+namespace engine::gui {
+
+namespace {
+
+bool IsBlockingElement(const GameObject& object) {
+    if (const auto* button = object.GetComponent<Button>(); button != nullptr && button->Enabled())
+        return true;
+    const auto* panel = object.GetComponent<Panel>();
+    return panel != nullptr && panel->Enabled() && panel->Blocking();
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+    engine_.input().SetHitTester(this);
+}
+
+EventSystem::~EventSystem() {
+    engine_.input().SetHitTester(nullptr);
+}
+
+GameObject* EventSystem::TopmostIn(const GuiLayout& layout, glm::vec2 screenPosition) const {
+    const glm::vec2 point = layout.ScreenToCanvas(screenPosition);
+    for (auto node = layout.nodes.rbegin(); node != layout.nodes.rend(); ++node) {
+        if (node->rect.Contains(point) && IsBlockingElement(*node->object))
+            return node->object;
+    }
+    return nullptr;
+}
+
+GameObject* EventSystem::TopmostElementAt(glm::vec2 screenPosition) const {
+    const GuiLayout layout = LayoutGui(engine_.scene(), engine_.backend().ScreenSize());
+    return TopmostIn(layout, screenPosition);
+}
+
+bool EventSystem::IsOverBlockingElement(glm::vec2 screenPosition) const {
+    return TopmostElementAt(screenPosition) != nullptr;
+}
+
+Button* EventSystem::ButtonAt(const GuiLayout& layout, glm::vec2 screenPosition) const {
+    GameObject* topmost = TopmostIn(layout, screenPosition);
+    if (topmost == nullptr)
+        return nullptr;
+    auto* button = topmost->GetComponent<Button>();
+    if (button == nullptr || !button->IsActiveAndEnabled() || !button->Interactable())
+        return nullptr;
+    return button;
+}
+
+void EventSystem::Press(int fingerId, glm::vec2 position, const GuiLayout& layout) {
+    Button* button = ButtonAt(layout, position);
+    if (button != nullptr)
+        button->SetPressed(true);
+    presses_[fingerId] = button;
+}
+
+void EventSystem::Release(int fingerId, glm::vec2 position, const GuiLayout& layout) {
+    auto press = presses_.find(fingerId);
+    if (press == presses_.end())
+        return;
+    Handle<Button> pressed = press->second;
+    presses_.erase(press);
+    if (!pressed)
+        return;
+    pressed->SetPressed(false);
+    if (ButtonAt(layout, position) == pressed.Get())
+        pressed->Click();
+}
+
+void EventSystem::AfterSequences() {
+    const std::vector<Touch> touches = engine_.input().Touches();
+    // Pointers that are gone without an end seen here (a scene load) are forgotten.
+    for (auto press = presses_.begin(); press != presses_.end();) {
+        bool present = false;
+        for (const Touch& touch : touches)
+            present = present || touch.fingerId == press->first;
+        if (present) {
+            ++press;
+        } else {
+            if (press->second)
+                press->second->SetPressed(false);
+            press = presses_.erase(press);
+        }
+    }
+    for (const Touch& touch : touches) {
+        const bool known = presses_.count(touch.fingerId) > 0;
+        if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
+            // A pointer already down before the GUI watched it presses nothing.
+            if (!known)
+                presses_[touch.fingerId] = nullptr;
+            continue;
+        }
+        // Laid out afresh for each press and release: a click may change the GUI.
+        const GuiLayout layout = LayoutGui(engine_.scene(), engine_.backend().ScreenSize());
+        switch (touch.phase) {
+            case TouchPhase::Began:
+                Press(touch.fingerId, touch.position, layout);
+                break;
+            case TouchPhase::Ended:
+                // Down and up within one frame is a tap at that point.
+                if (!known)
+                    Press(touch.fingerId, touch.position, layout);
+                Release(touch.fingerId, touch.position, layout);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void EventSystem::BeforeSceneClear() {
+    presses_.clear();
+}
+
+}  // namespace engine::gui

@@ -1,0 +1,55 @@
+#pragma once
+// The GUI's side of input. It answers the engine's question whether a pointer is over a GUI
+// element (Input::IsPointerOverGui), and it turns presses and releases into button clicks.
+//
+// The rule: the GUI elements are the active buttons and the active panels marked blocking;
+// labels, images and every other decoration never block a press. A press goes to the topmost
+// element under it (the last in draw order). A button is clicked when a pointer went down
+// with it topmost and comes up with it still topmost, the button active, enabled and
+// interactable at both moments; a hidden or covered button is never clicked. Clicks run
+// after the frame's updates and timed sequences, so a press that hits a button is seen by the
+// game's updates as a press over the GUI and never also starts a ladder.
+
+#include <glm/glm.hpp>
+#include <map>
+
+#include "engine/FrameSystem.h"
+#include "engine/gui/GuiLayout.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Handle.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::gui {
+
+class Button;
+
+class EventSystem final : public FrameSystem, public PointerHitTester {
+public:
+    // Attaches itself to the engine's input as its hit tester.
+    explicit EventSystem(Engine& engine);
+    ~EventSystem() override;
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    bool IsOverBlockingElement(glm::vec2 screenPosition) const override;
+    // The object of the topmost GUI element at a screen point, or nullptr.
+    GameObject* TopmostElementAt(glm::vec2 screenPosition) const;
+
+    void AfterSequences() override;
+    void BeforeSceneClear() override;
+
+private:
+    Button* ButtonAt(const GuiLayout& layout, glm::vec2 screenPosition) const;
+    GameObject* TopmostIn(const GuiLayout& layout, glm::vec2 screenPosition) const;
+    void Press(int fingerId, glm::vec2 position, const GuiLayout& layout);
+    void Release(int fingerId, glm::vec2 position, const GuiLayout& layout);
+
+    Engine& engine_;
+    // Every pointer seen down, with the button it went down on (empty when none).
+    std::map<int, Handle<Button>> presses_;
+};
+
+}  // namespace engine::gui
