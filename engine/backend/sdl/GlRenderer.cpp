@@ -356,7 +356,7 @@ void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     for (const GuiQuad& quad : frame.gui) {
         const glm::vec2 half = (quad.max - quad.min) * 0.5f;
         const float radius = std::min(quad.cornerRadius, std::min(half.x, half.y));
-        const glm::vec3 shape{half, radius};
+        const glm::vec3 shape{half, quad.ellipse ? -1.0f : radius};
         const auto corner = [&](bool x, bool y) {
             const glm::vec2 position{x ? quad.max.x : quad.min.x, y ? quad.max.y : quad.min.y};
             const glm::vec2 uv{x ? quad.uvMax.x : quad.uvMin.x, y ? quad.uvMax.y : quad.uvMin.y};

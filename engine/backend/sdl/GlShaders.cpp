@@ -219,7 +219,8 @@ void main() {
 }
 )";
 
-// GUI rectangles in window pixels, with anti-aliased rounded corners and an optional texture
+// GUI rectangles in window pixels, with anti-aliased rounded corners (a negative radius: the
+// inscribed ellipse) and an optional texture
 // (text, images) tinted by the colour.
 const char* const kGuiVertex = R"(
 layout(location = 0) in vec2 aPosition;
@@ -253,7 +254,11 @@ out vec4 fragColor;
 void main() {
     vec4 color = texture(uTexture, vUv) * vColor;
     float radius = vShape.z;
-    if (radius > 0.0) {
+    if (radius < 0.0) {
+        vec2 unit = vLocal / max(vShape.xy, vec2(0.001));
+        float d = (length(unit) - 1.0) * min(vShape.x, vShape.y);
+        color.a *= clamp(0.5 - d, 0.0, 1.0);
+    } else if (radius > 0.0) {
         vec2 q = abs(vLocal) - vShape.xy + radius;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
         color.a *= clamp(0.5 - d, 0.0, 1.0);

@@ -1,10 +1,14 @@
 #pragma once
-// Reads the GUI canvas into GuiQuads of the RenderFrame: panels, images, buttons and the
-// pictures of labels, laid out at the 1080 x 1920 reference size and scaled to the window.
+// Reads the GUI canvas into GuiQuads of the RenderFrame, bottom first: each object's Image
+// (darker while its button is pressed, faded while the button is not interactable), then its
+// label's text picture placed by the label's alignment. The layout is the GUI's own
+// (1080 x 1920 reference, scaled to the window).
 
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/backend/sdl/RenderFrame.h"
+#include "engine/gui/RichLabel.h"
 
 namespace engine {
 
@@ -15,6 +19,9 @@ class GuiCollector {
 public:
     // Appends the canvas's quads, back to front, for a framebuffer of the given pixel size.
     void Collect(Scene& scene, glm::ivec2 framebufferSize, TextCache& text, RenderFrame& frame);
+
+private:
+    std::vector<gui::TextRun> runs_;  // a plain label's single run, reused
 };
 
 }  // namespace engine

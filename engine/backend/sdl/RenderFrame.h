@@ -42,6 +42,7 @@ struct GuiQuad {
     glm::vec2 max{0.0f};
     glm::vec4 color{1.0f};
     float cornerRadius = 0.0f;  // pixels; half the smaller side makes a circle or a pill
+    bool ellipse = false;       // the ellipse inside the rectangle (a circle when square)
     std::uint32_t texture = 0;  // GL texture name; 0 draws a plain colour
     glm::vec2 uvMin{0.0f};
     glm::vec2 uvMax{1.0f};

@@ -14,27 +14,17 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kEmissionColor = "_EmissionColor";
-
 // A collapsed transform (a scale of 0 while something pops in) draws nothing.
 bool Degenerate(const glm::mat4& model) {
     return std::abs(glm::determinant(glm::mat3(model))) < 1e-12f;
 }
 
-SpriteBlend BlendFor(const ParticleEffect& effect) {
-    return effect.Kind() == "confetti" ? SpriteBlend::Alpha : SpriteBlend::Additive;
-}
-
-// Confetti pieces take turns through a bright palette; other effects keep their colour.
-glm::vec4 ParticleColor(const ParticleEffect& effect, std::size_t index, float ageFraction) {
-    static const glm::vec4 kConfetti[] = {{1.0f, 0.35f, 0.35f, 1.0f},
-                                          {1.0f, 0.85f, 0.25f, 1.0f},
-                                          {0.35f, 0.85f, 0.45f, 1.0f},
-                                          {0.35f, 0.65f, 1.0f, 1.0f},
-                                          {0.85f, 0.45f, 1.0f, 1.0f}};
-    glm::vec4 color = effect.Kind() == "confetti" ? kConfetti[index % 5] : effect.Color();
-    if (effect.Kind() == "fire") {
-        // Flames cool from yellow-white at the base to the effect's colour, then fade.
+// Flames cool from yellow-white at the base to their own colour; every particle fades out
+// over its life.
+glm::vec4 ParticleColor(const ParticleEffect& effect, const ParticleEffect::Particle& particle,
+                        float ageFraction) {
+    glm::vec4 color = particle.color;
+    if (effect.GetType() == ParticleEffect::Type::Fire) {
         color = glm::mix(glm::vec4(1.0f, 0.92f, 0.55f, color.a), color,
                          std::min(1.0f, ageFraction * 2.0f));
     }
@@ -90,8 +80,8 @@ void SceneCollector::Visit(const GameObject& object, RenderFrame& frame) const {
             MeshInstance instance{model, material.GetColor(Material::kBaseColor), glm::vec4(0.0f)};
             if (instance.color.a <= 0.004f || Degenerate(model))
                 continue;
-            if (material.HasProperty(kEmissionColor)) {
-                instance.emission = material.GetColor(kEmissionColor);
+            if (material.HasProperty(Material::kEmissionColor)) {
+                instance.emission = material.GetColor(Material::kEmissionColor);
             }
             const int mesh = PrimitiveIndex(renderer->Mesh());
             if (mesh < 0 || mesh >= kPrimitiveMeshCount)
@@ -103,16 +93,17 @@ void SceneCollector::Visit(const GameObject& object, RenderFrame& frame) const {
                 frame.opaque[static_cast<std::size_t>(mesh)].push_back(instance);
             }
         } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
-            auto& batch = frame.particles[static_cast<std::size_t>(BlendFor(*effect))];
-            const auto& particles = effect->Particles();
-            for (std::size_t i = 0; i < particles.size(); ++i) {
-                const ParticleEffect::Particle& particle = particles[i];
+            const SpriteBlend blend =
+                effect->Additive() ? SpriteBlend::Additive : SpriteBlend::Alpha;
+            auto& batch = frame.particles[static_cast<std::size_t>(blend)];
+            for (const ParticleEffect::Particle& particle : effect->Particles()) {
                 const float age = particle.life > 0.0f
                                       ? std::clamp(particle.age / particle.life, 0.0f, 1.0f)
                                       : 1.0f;
-                const float shrink = effect->Kind() == "fire" ? 1.0f - 0.6f * age : 1.0f;
+                const float shrink =
+                    effect->GetType() == ParticleEffect::Type::Fire ? 1.0f - 0.6f * age : 1.0f;
                 batch.push_back({glm::vec4(particle.position, 0.5f * particle.size * shrink),
-                                 ParticleColor(*effect, i, age)});
+                                 ParticleColor(*effect, particle, age)});
             }
         } else if (dynamic_cast<const Animator*>(component.get()) != nullptr) {
             const glm::vec3 feet = object.transform().Position();

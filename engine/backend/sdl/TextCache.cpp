@@ -42,6 +42,10 @@ int TextWidth(TTF_Font* font, const std::string& text) {
     return width;
 }
 
+int PixelSize(float fontSize, const TextLayout& layout) {
+    return static_cast<int>(std::lround(fontSize * layout.pixelsPerUnit));
+}
+
 SDL_Color ToSdlColor(glm::vec4 color) {
     const auto channel = [](float value) {
         return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -119,16 +123,12 @@ const TextImage& TextCache::Get(const Trackable& label, const std::vector<TextRu
         if (entry.runs.size() != runs.size())
             return false;
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            const TextRun& a = entry.runs[i];
-            const TextRun& b = runs[i];
-            if (a.text != b.text || a.bold != b.bold || a.color != b.color ||
-                a.sizeScale != b.sizeScale) {
+            if (!(entry.runs[i] == runs[i]))
                 return false;
-            }
         }
         return true;
     };
-    const bool sameLayout = entry.layout.pixelSize == layout.pixelSize &&
+    const bool sameLayout = entry.layout.pixelsPerUnit == layout.pixelsPerUnit &&
                             entry.layout.wrapWidth == layout.wrapWidth &&
                             entry.layout.align == layout.align;
     entry.idle = 0;
@@ -166,9 +166,7 @@ void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout,
     // Words in their fonts, measured.
     std::vector<Piece> pieces;
     for (const TextRun& run : runs) {
-        TTF_Font* font = Font(
-            run.bold,
-            static_cast<int>(std::lround(static_cast<float>(layout.pixelSize) * run.sizeScale)));
+        TTF_Font* font = Font(run.bold, PixelSize(run.fontSize, layout));
         if (font == nullptr)
             continue;
         std::size_t start = 0;
@@ -198,7 +196,8 @@ void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout,
     }
 
     // Lines, broken at "\n" and where the next word would pass the wrap width.
-    TTF_Font* baseFont = Font(false, layout.pixelSize);
+    TTF_Font* baseFont =
+        Font(false, PixelSize(runs.empty() ? 48.0f : runs.front().fontSize, layout));
     std::vector<Line> lines(1);
     for (Piece& piece : pieces) {
         Line* line = &lines.back();

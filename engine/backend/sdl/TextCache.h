@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gui/RichLabel.h"
 #include "engine/scene/Handle.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -26,20 +27,16 @@ struct FontFiles {
     std::filesystem::path bold;
 };
 
-// A stretch of text in one style. Colours are baked into the picture; a plain label draws
-// white and is tinted when drawn, so a colour change costs nothing.
-struct TextRun {
-    std::string text;
-    bool bold = false;
-    glm::vec4 color{1.0f};
-    float sizeScale = 1.0f;  // of the label's size
-};
+// Runs are gui::TextRun: text in one style, its font size in canvas units. Colours are baked
+// into the picture; a plain label is drawn white and tinted when drawn, so a colour change
+// costs nothing.
+using gui::TextRun;
 
 enum class TextAlign { Left, Center, Right };
 
 struct TextLayout {
-    int pixelSize = 32;
-    int wrapWidth = 0;  // pixels; 0: lines break only at "\n"
+    float pixelsPerUnit = 1.0f;  // font sizes are canvas units
+    int wrapWidth = 0;           // pixels; 0: lines break only at "\n"
     TextAlign align = TextAlign::Center;
 };
 
