@@ -71,6 +71,11 @@ void StageController::Initialize() {
     LoadData();
 }
 
+void StageController::AdvanceStage() {
+    currentStage += 1;
+    tavi::Settings::Save("SettingsCurrentStage", currentStage);
+}
+
 void StageController::LoadData() {
     currentStage = tavi::Settings::LoadInt("SettingsCurrentStage", 1);
 }

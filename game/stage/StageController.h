@@ -26,6 +26,9 @@ public:
     void Initialize();
     // The stage number read at Initialize; generation does not depend on it.
     std::int32_t CurrentStage() const { return currentStage; }
+    // Moves on to the next stage number and stores it (after a cleared stage). The number
+    // still plays no part in generation.
+    void AdvanceStage();
 
     // Throws the current stage away and generates a new one; the character is on building 0.
     void DrawStage();
