@@ -1,10 +1,12 @@
-#include "engine/assets/ComponentRegistry.h"
 #include "core/CoreComponents.h"
+
+#include "core/TaviCoreController.h"
+#include "engine/assets/ComponentRegistry.h"
 
 namespace tavi {
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    registry.Register<TaviCoreController>("TaviCoreController");
 }
 
 }  // namespace tavi

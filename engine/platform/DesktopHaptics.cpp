@@ -1,0 +1,92 @@
+// The desktop haptics: SDL's game-controller rumble. The controller subsystem is started on
+// the first pulse only, so a run that never pulses never touches the input devices.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Full strength on both motors for a short knock, as a heavy impact feels on a phone.
+constexpr Uint16 kHeavyStrength = 0xFFFF;
+constexpr Uint32 kHeavyMilliseconds = 120;
+
+class DesktopHaptics final : public Haptics {
+public:
+    DesktopHaptics() = default;
+    DesktopHaptics(const DesktopHaptics&) = delete;
+    DesktopHaptics& operator=(const DesktopHaptics&) = delete;
+
+    ~DesktopHaptics() override {
+        if (controller_ != nullptr)
+            SDL_GameControllerClose(controller_);
+        if (startedSubsystem_)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+
+    void HeavyImpact() override {
+        if (!EnsureSubsystem())
+            return;
+        SDL_GameController* controller = ConnectedController();
+        if (controller == nullptr)
+            return;
+        if (SDL_GameControllerRumble(controller, kHeavyStrength, kHeavyStrength,
+                                     kHeavyMilliseconds) != 0 &&
+            !reportedNoRumble_) {
+            reportedNoRumble_ = true;
+            LogInfo(std::string("Haptics: the game controller cannot rumble: ") + SDL_GetError());
+        }
+    }
+
+private:
+    bool EnsureSubsystem() {
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0)
+            return true;
+        if (failedSubsystem_)
+            return false;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            failedSubsystem_ = true;
+            LogInfo(std::string("Haptics: no game controller support: ") + SDL_GetError());
+            return false;
+        }
+        startedSubsystem_ = true;
+        return true;
+    }
+
+    // The open controller while it stays attached, else the first attached one.
+    SDL_GameController* ConnectedController() {
+        if (controller_ != nullptr && SDL_GameControllerGetAttached(controller_) == SDL_TRUE)
+            return controller_;
+        if (controller_ != nullptr) {
+            SDL_GameControllerClose(controller_);
+            controller_ = nullptr;
+        }
+        SDL_GameControllerUpdate();
+        for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+            if (SDL_IsGameController(index) == SDL_TRUE) {
+                controller_ = SDL_GameControllerOpen(index);
+                if (controller_ != nullptr)
+                    break;
+            }
+        }
+        return controller_;
+    }
+
+    SDL_GameController* controller_ = nullptr;
+    bool startedSubsystem_ = false;
+    bool failedSubsystem_ = false;
+    bool reportedNoRumble_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Haptics> CreateDesktopHaptics() {
+    return std::make_unique<DesktopHaptics>();
+}
+
+}  // namespace engine
