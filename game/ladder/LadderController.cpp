@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "core/Utils.h"
 #include "engine/Engine.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/physics/BoxCollider.h"
@@ -70,7 +69,19 @@ void LadderController::CreatePool() {
 void LadderController::Initialize(StageController* stage) {
     stageController = stage;
     ladderLayer = &gameObject();
-    tavi::Utils::ObjectDeleteChilds(&ladderLayer->transform());
+    // Clears leftovers from the layer, last child first, but never the holder of the pool:
+    // losing it would lose every part for good.
+    engine::Transform& layer = ladderLayer->transform();
+    for (int i = layer.ChildCount() - 1; i >= 0; --i) {
+        if (i >= layer.ChildCount())
+            continue;
+        engine::Transform* child = layer.GetChild(i);
+        if (child == nullptr)
+            continue;
+        if (tempLayerPart && tempLayerPart->transform().IsChildOf(*child))
+            continue;
+        GetScene().DestroyImmediate(child->gameObject());
+    }
 }
 
 void LadderController::ResetCollider() {

@@ -6,8 +6,8 @@
 //
 // The component sits on the ladder layer object, which also carries the ladder's box
 // collider and rigid body. Parts not in the ladder are parked under a holder object
-// ("tempLayerPart") that keeps them out of view; the holder must not be a child of the ladder
-// layer, whose children are cleared at Initialize.
+// ("tempLayerPart", inactive) that keeps them out of view; it may sit under the ladder layer,
+// whose other children are cleared at Initialize.
 
 #include <cstdint>
 #include <vector>
@@ -32,8 +32,8 @@ public:
     // Distance between consecutive parts along the ladder.
     static constexpr float PartPitch = 0.74f;
 
-    // Keeps the stage and clears the ladder layer's children. Called once by the player
-    // controller, before any part is attached.
+    // Keeps the stage and clears the ladder layer's children (all but the parts' holder).
+    // Called once by the player controller, before any part is attached.
     void Initialize(StageController* stageController);
     // Parks every part and stands an empty ladder upright on the current roof's ladder point.
     void DrawLadder();
