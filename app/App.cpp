@@ -12,6 +12,7 @@
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/gui/GuiLayout.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Random.h"
@@ -130,6 +131,8 @@ int App::Run() {
         script = InputScript::Load(*options_.script);
         if (!script)
             return 2;
+        script->SetGuiLocator(
+            [](const engine::GameObject& object) { return engine::gui::ScreenCenterOf(object); });
     }
 
     engine::Engine engine(std::move(backend), config);
