@@ -1,7 +1,15 @@
 #pragma once
-// A camera object. The scene's view comes from the virtual camera while that is enabled,
-// otherwise from the active camera with the highest priority (a finish building's
-// "FinalCamera", say). The view's placement is this object's world transform.
+// A camera object: the view's placement is its object's world transform, looking along the
+// object's +z (forward) with its +y up; the field of view is vertical, in degrees.
+//
+// Which camera the scene is seen through (Camera::Current): while a virtual camera is enabled
+// and active, the camera on the virtual camera's object (the first such virtual camera, in
+// the order they were enabled); otherwise the enabled camera on an active object with the
+// highest priority, the most recently enabled one winning a tie (so a finish building's
+// "FinalCamera" takes over when it is switched on).
+//
+// Template fields (all optional):
+//   {"type": "Camera", "priority": 10, "fieldOfView": 50}
 
 #include "engine/scene/Component.h"
 
@@ -15,8 +23,10 @@ public:
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
 
     void ReadFields(const FieldReader& fields) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
-    // The camera that the scene is seen through now, or nullptr.
+    // The camera that the scene is seen through now, or nullptr when there is none.
     static Camera* Current(Scene& scene);
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
-// A material with named colour properties ("_BaseColor", "_EmissionColor"); an alpha below 1
-// draws it transparent.
+// A material: named colour properties ("_BaseColor", the main colour, and "_EmissionColor",
+// light added after shading). A base colour whose alpha is below 1 draws transparent, which is
+// how a fade-out works. Every mesh renderer holds its own instance, so changing one renderer's
+// colour never touches another object's.
 
 #include <glm/glm.hpp>
 #include <map>
@@ -12,7 +14,10 @@ namespace engine {
 class Material {
 public:
     static constexpr std::string_view kBaseColor = "_BaseColor";
+    static constexpr std::string_view kEmissionColor = "_EmissionColor";
 
+    // The colour of `property`; opaque white for "_BaseColor", transparent black for a
+    // property never set.
     glm::vec4 GetColor(std::string_view property) const;
     void SetColor(std::string_view property, glm::vec4 color);
     bool HasProperty(std::string_view property) const;

@@ -1,7 +1,23 @@
 #pragma once
-// A particle effect (fire, sparks, confetti) that can be played, stopped and moved with its
-// object. The simulation advances in Update so that the renderer only draws.
+// A particle effect that can be played, stopped and moved with its object: "fire" (a steady
+// flame rising from a patch, additive), "burst" (one puff of sparks thrown outwards when
+// played, additive) and "confetti" (coloured flakes thrown up that flutter down, blended).
+// Particles live in world space: they are born at the object's world position, so moving the
+// object and then playing (a death effect) puts the effect there, and particles already out
+// stay where they are. The simulation runs in Update with the scaled frame step, so a paused
+// game freezes it; the renderer only draws Particles(), fading and shrinking each one by its
+// age over its life as it sees fit.
+// The effect draws its random numbers from its own generator, never from the game's global
+// one, so playing effects never changes the game's random sequence.
+//
+// Template fields (all optional; defaults in brackets):
+//   {"type": "ParticleEffect", "kind": "fire" ["fire"], "color": "#FF8020" [orange],
+//    "rate": 30 [particles per second while emitting], "count": 40 [particles per burst],
+//    "life": 1 [seconds], "speed": 2 [units per second], "size": 0.4 [units across],
+//    "spread": 0.5 [radius of the birth patch], "duration": 2 [seconds of emission when not
+//    looping], "loop": true, "playOnEnable": true, "maxParticles": 256}
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -12,37 +28,67 @@ namespace engine {
 
 class ParticleEffect final : public Component {
 public:
+    enum class Type { Fire, Burst, Confetti };
+
     struct Particle {
-        glm::vec3 position;
+        glm::vec3 position;  // world space
         glm::vec3 velocity;
-        float age;
-        float life;
-        float size;
+        float age;        // seconds since birth
+        float life;       // seconds it lives
+        float size;       // across, in world units, at birth
+        glm::vec4 color;  // its own colour: the effect's, or a confetti flake's
     };
 
+    // Starts (or restarts) emitting from the object's world position; a burst throws its
+    // particles at once.
     void Play();
+    // Stops emitting; the particles already out live on until they fade.
     void Stop();
+    // Removes every particle at once.
+    void Clear();
+    // Emitting now.
     bool IsPlaying() const { return playing_; }
+    // Emitting, or particles still out.
+    bool IsAlive() const { return playing_ || !particles_.empty(); }
     const std::vector<Particle>& Particles() const { return particles_; }
     glm::vec4 Color() const { return color_; }
-    const std::string& Kind() const { return kind_; }
+    // "fire", "burst" or "confetti".
+    const std::string& Kind() const { return kindName_; }
+    Type GetType() const { return type_; }
+    // Fire and sparks add light; confetti is blended over the scene.
+    bool Additive() const { return type_ != Type::Confetti; }
 
     void ReadFields(const FieldReader& fields) override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
+    // Advances the effect by `step` seconds (Update does this with the frame's scaled step).
+    void Simulate(float step);
+
 private:
-    std::string kind_ = "fire";  // "fire", "burst", "confetti"
-    glm::vec4 color_{1.0f, 0.5f, 0.1f, 1.0f};
+    void Emit(glm::vec3 origin);
+    void Burst(glm::vec3 origin);
+    float Random01();
+    float RandomRange(float low, float high) { return low + (high - low) * Random01(); }
+
+    std::string kindName_ = "fire";
+    Type type_ = Type::Fire;
+    glm::vec4 color_{1.0f, 0.5f, 0.12f, 1.0f};
     float rate_ = 30.0f;
+    int burstCount_ = 40;
     float life_ = 1.0f;
     float speed_ = 2.0f;
     float size_ = 0.4f;
+    float spread_ = 0.5f;
+    float duration_ = 2.0f;
+    int maxParticles_ = 256;
     bool loop_ = true;
     bool playOnEnable_ = true;
     bool playing_ = false;
     float emitCarry_ = 0.0f;
     float playTime_ = 0.0f;
+    std::uint32_t randomState_ = 0x9E3779B9u;
     std::vector<Particle> particles_;
 };
 

@@ -1,7 +1,14 @@
 #pragma once
-// A virtual camera: while enabled, the scene's main camera sits at the follow target plus the
-// follow offset and looks at the look-at target. The game changes the offset to frame the
-// action; the easing of those changes is the game's.
+// A virtual camera: while it is enabled and active, the scene is seen through the camera on
+// its own object (one is added when the object has none), and in late update it places that
+// object at the follow target's world position plus the follow offset (a world-space offset),
+// turned to look at the look-at target's world position with world up. Without a follow
+// target it stays where it is; without a look-at target it keeps its rotation. The game
+// changes the offset to frame the action; the easing of those changes is the game's.
+//
+// Template fields (all optional):
+//   {"type": "VirtualCamera", "follow": {"ref": "Player"}, "lookAt": {"ref": "Player"},
+//    "followOffset": [2.02, 6.91, -7.71]}
 
 #include <glm/glm.hpp>
 
@@ -9,6 +16,8 @@
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+
+class Camera;
 
 class VirtualCamera final : public Component {
 public:
@@ -19,8 +28,15 @@ public:
     glm::vec3 FollowOffset() const { return followOffset_; }
     void SetFollowOffset(glm::vec3 offset) { followOffset_ = offset; }
 
+    // The camera on this object that the scene is seen through while this is enabled.
+    Camera* OutputCamera() const;
+    // Places this object on its targets now (late update does this every frame).
+    void Place();
+
     void ReadFields(const FieldReader& fields) override;
-    // Places this object (and the main camera) on the follow target, in late update.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:

@@ -1,0 +1,207 @@
+#include "engine/render/ParticleEffect.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/assets/FieldReader.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+constexpr int kParticleCeiling = 4096;
+
+// Bright flake colours for confetti.
+constexpr std::array<glm::vec4, 5> kConfettiColors{{
+    {0.95f, 0.26f, 0.21f, 1.0f},
+    {1.0f, 0.76f, 0.03f, 1.0f},
+    {0.30f, 0.69f, 0.31f, 1.0f},
+    {0.13f, 0.59f, 0.95f, 1.0f},
+    {0.91f, 0.12f, 0.39f, 1.0f},
+}};
+
+struct Motion {
+    glm::vec3 acceleration;
+    float drag;  // fraction of velocity lost per second
+};
+
+Motion MotionOf(ParticleEffect::Type type) {
+    switch (type) {
+        case ParticleEffect::Type::Fire:
+            return {{0.0f, 1.5f, 0.0f}, 1.0f};  // hot air keeps rising
+        case ParticleEffect::Type::Burst:
+            return {{0.0f, -6.0f, 0.0f}, 1.5f};
+        case ParticleEffect::Type::Confetti:
+            return {{0.0f, -3.0f, 0.0f}, 2.5f};  // flutters down slowly
+    }
+    return {{0.0f, 0.0f, 0.0f}, 0.0f};
+}
+
+}  // namespace
+
+void ParticleEffect::ReadFields(const FieldReader& fields) {
+    std::string kind = kindName_;
+    fields.Read("kind", kind);
+    if (kind == "fire") {
+        type_ = Type::Fire;
+    } else if (kind == "burst") {
+        type_ = Type::Burst;
+    } else if (kind == "confetti") {
+        type_ = Type::Confetti;
+    } else {
+        fields.ReportBadField("kind", "is not \"fire\", \"burst\" or \"confetti\"; using fire");
+        kind = "fire";
+        type_ = Type::Fire;
+    }
+    kindName_ = kind;
+    fields.ReadColor("color", color_);
+    fields.Read("rate", rate_);
+    fields.Read("count", burstCount_);
+    fields.Read("life", life_);
+    fields.Read("speed", speed_);
+    fields.Read("size", size_);
+    fields.Read("spread", spread_);
+    fields.Read("duration", duration_);
+    fields.Read("loop", loop_);
+    fields.Read("playOnEnable", playOnEnable_);
+    fields.Read("maxParticles", maxParticles_);
+    rate_ = std::max(rate_, 0.0f);
+    burstCount_ = std::max(burstCount_, 0);
+    life_ = std::max(life_, 0.01f);
+    maxParticles_ = std::clamp(maxParticles_, 0, kParticleCeiling);
+}
+
+void ParticleEffect::OnEnable() {
+    if (RenderWorld* world = RenderWorld::Of(GetScene()))
+        world->Add(*this);
+    if (playOnEnable_)
+        Play();
+}
+
+void ParticleEffect::OnDisable() {
+    if (RenderWorld* world = RenderWorld::Of(GetScene()))
+        world->Remove(*this);
+    playing_ = false;
+    particles_.clear();
+}
+
+void ParticleEffect::Play() {
+    // The storage is made once, so emitting later never allocates.
+    if (particles_.capacity() < static_cast<std::size_t>(maxParticles_)) {
+        particles_.reserve(static_cast<std::size_t>(maxParticles_));
+    }
+    playing_ = true;
+    playTime_ = 0.0f;
+    emitCarry_ = 0.0f;
+    if (type_ == Type::Burst)
+        Burst(transform().Position());
+}
+
+void ParticleEffect::Stop() {
+    playing_ = false;
+}
+
+void ParticleEffect::Clear() {
+    particles_.clear();
+}
+
+void ParticleEffect::Update() {
+    Simulate(GetScene().GetEngine().time().DeltaTime());
+}
+
+void ParticleEffect::Simulate(float step) {
+    if (!(step > 0.0f))
+        return;
+    const Motion motion = MotionOf(type_);
+    const float keep = std::max(0.0f, 1.0f - motion.drag * step);
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& particle = particles_[i];
+        particle.age += step;
+        if (particle.age >= particle.life) {
+            particle = particles_.back();  // order does not matter to the renderer
+            particles_.pop_back();
+            continue;
+        }
+        particle.velocity = (particle.velocity + motion.acceleration * step) * keep;
+        particle.position += particle.velocity * step;
+        ++i;
+    }
+
+    if (!playing_)
+        return;
+    playTime_ += step;
+    const glm::vec3 origin = transform().Position();
+    if (type_ == Type::Burst) {
+        // A looping burst throws again once per particle life.
+        if (loop_ && playTime_ >= life_) {
+            playTime_ = 0.0f;
+            Burst(origin);
+        } else if (!loop_) {
+            playing_ = false;
+        }
+        return;
+    }
+    emitCarry_ += rate_ * step;
+    while (emitCarry_ >= 1.0f) {
+        emitCarry_ -= 1.0f;
+        Emit(origin);
+    }
+    if (!loop_ && playTime_ >= duration_)
+        playing_ = false;
+}
+
+void ParticleEffect::Burst(glm::vec3 origin) {
+    for (int i = 0; i < burstCount_; ++i)
+        Emit(origin);
+}
+
+void ParticleEffect::Emit(glm::vec3 origin) {
+    if (particles_.size() >= static_cast<std::size_t>(maxParticles_))
+        return;
+    Particle particle{};
+    const float angle = RandomRange(0.0f, kTwoPi);
+    const float radius = spread_ * std::sqrt(Random01());
+    particle.position =
+        origin + glm::vec3(std::cos(angle) * radius, 0.0f, std::sin(angle) * radius);
+    particle.life = life_ * RandomRange(0.7f, 1.0f);
+    particle.size = size_ * RandomRange(0.7f, 1.2f);
+    particle.color = color_;
+    switch (type_) {
+        case Type::Fire:
+            particle.velocity = {RandomRange(-0.3f, 0.3f), speed_ * RandomRange(0.6f, 1.0f),
+                                 RandomRange(-0.3f, 0.3f)};
+            break;
+        case Type::Burst: {
+            // A direction spread evenly over the sphere.
+            const float up = RandomRange(-1.0f, 1.0f);
+            const float around = RandomRange(0.0f, kTwoPi);
+            const float flat = std::sqrt(1.0f - up * up);
+            particle.velocity = glm::vec3(std::cos(around) * flat, up, std::sin(around) * flat) *
+                                speed_ * RandomRange(0.5f, 1.0f);
+            break;
+        }
+        case Type::Confetti: {
+            particle.velocity = {RandomRange(-0.5f, 0.5f) * speed_,
+                                 speed_ * RandomRange(0.8f, 1.4f),
+                                 RandomRange(-0.5f, 0.5f) * speed_};
+            const auto pick = static_cast<std::size_t>(Random01() * 4.999f);
+            particle.color = kConfettiColors[pick];
+            break;
+        }
+    }
+    particles_.push_back(particle);
+}
+
+float ParticleEffect::Random01() {
+    // xorshift32: small, fast, and separate from the game's random source.
+    randomState_ ^= randomState_ << 13;
+    randomState_ ^= randomState_ >> 17;
+    randomState_ ^= randomState_ << 5;
+    return static_cast<float>(randomState_ >> 8) / 16777215.0f;
+}
+
+}  // namespace engine

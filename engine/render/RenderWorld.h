@@ -1,0 +1,54 @@
+#pragma once
+// What there is to draw: the enabled and active mesh renderers, particle effects, cameras and
+// virtual cameras of the scene, in the order they were enabled. The components add and remove
+// themselves on enable and disable, so a renderer walks these lists each frame instead of the
+// scene tree, and a steady scene allocates nothing. Installed per engine by
+// InstallWorldServices; without it the components work but nothing lists them.
+
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class ParticleEffect;
+class Scene;
+class VirtualCamera;
+
+class RenderWorld {
+public:
+    // The list of the engine that runs `scene`; nullptr when none is installed.
+    static RenderWorld* Of(const Scene& scene);
+
+    const std::vector<MeshRenderer*>& MeshRenderers() const { return meshRenderers_; }
+    const std::vector<ParticleEffect*>& ParticleEffects() const { return particleEffects_; }
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+    const std::vector<VirtualCamera*>& VirtualCameras() const { return virtualCameras_; }
+
+    void Add(MeshRenderer& renderer) { meshRenderers_.push_back(&renderer); }
+    void Remove(MeshRenderer& renderer) { Erase(meshRenderers_, &renderer); }
+    void Add(ParticleEffect& effect) { particleEffects_.push_back(&effect); }
+    void Remove(ParticleEffect& effect) { Erase(particleEffects_, &effect); }
+    void Add(Camera& camera) { cameras_.push_back(&camera); }
+    void Remove(Camera& camera) { Erase(cameras_, &camera); }
+    void Add(VirtualCamera& camera) { virtualCameras_.push_back(&camera); }
+    void Remove(VirtualCamera& camera) { Erase(virtualCameras_, &camera); }
+
+private:
+    template <class T>
+    static void Erase(std::vector<T*>& list, T* item) {
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (*it == item) {
+                list.erase(it);  // keeps the enable order
+                return;
+            }
+        }
+    }
+
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<ParticleEffect*> particleEffects_;
+    std::vector<Camera*> cameras_;
+    std::vector<VirtualCamera*> virtualCameras_;
+};
+
+}  // namespace engine
