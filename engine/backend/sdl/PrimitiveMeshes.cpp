@@ -124,8 +124,12 @@ MeshData RoundBody(float radius, float stretch) {
             const auto lower = static_cast<std::uint16_t>(upper + stride);
             const auto upperNext = static_cast<std::uint16_t>(upper + 1);
             const auto lowerNext = static_cast<std::uint16_t>(lower + 1);
-            mesh.indices.insert(mesh.indices.end(),
-                                {upper, upperNext, lowerNext, upper, lowerNext, lower});
+            // The poles are single points: their rings get one triangle per segment.
+            if (ring + 2 < ringCount) {
+                mesh.indices.insert(mesh.indices.end(), {upper, lowerNext, lower});
+            }
+            if (ring > 0)
+                mesh.indices.insert(mesh.indices.end(), {upper, upperNext, lowerNext});
         }
     }
     return mesh;

@@ -1,0 +1,169 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/backend/sdl/TextCache.h"
+#include "engine/gui/Canvas.h"
+#include "engine/gui/Label.h"
+#include "engine/gui/RectTransform.h"
+#include "engine/render/MeshRenderer.h"
+#include "support/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+// Sets or clears environment variables for one test, and puts them back afterwards.
+class ScopedEnvironment {
+public:
+    void Unset(const char* name) {
+        Remember(name);
+        unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    void Remember(const char* name) {
+        const char* value = std::getenv(name);
+        saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Width and height from a PNG file's header.
+std::pair<int, int> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof(header));
+    const auto big = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return {big(16), big(20)};
+}
+
+TEST(SdlBackendTest, WithoutADisplayItSaysSoAndTheAppCanRunHeadless) {
+    ScopedEnvironment environment;
+    environment.Unset("DISPLAY");
+    environment.Unset("WAYLAND_DISPLAY");
+    environment.Unset("SDL_VIDEODRIVER");
+    std::string error;
+    SdlFailure failure = SdlFailure::None;
+    EXPECT_EQ(CreateSdlBackend({}, &error, &failure), nullptr);
+    EXPECT_EQ(failure, SdlFailure::NoDisplay);
+    EXPECT_NE(error.find("DISPLAY"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+}
+
+TEST(SdlBackendTest, AMissingFontFolderNamesThePackageToInstall) {
+    std::string error;
+    // The system folders may hold the fonts; only the reported text is checked when they do not.
+    if (!TextCache::FindFonts("/nonexistent-fonts", &error)) {
+        EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+    } else {
+        EXPECT_TRUE(error.empty());
+    }
+}
+
+class WindowedBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay())
+            GTEST_SKIP() << "needs a display; tests/window/backend.sh runs it";
+        std::string error;
+        SdlFailure failure = SdlFailure::None;
+        auto backend = CreateSdlBackend({}, &error, &failure);
+        ASSERT_NE(backend, nullptr) << error;
+        backend_ = backend.get();
+        EngineConfig config;
+        config.dataDir = folder_.Path();
+        config.resourcesDir = ROOFTOPS_TEST_RESOURCES;
+        config.persistentPrefs = false;
+        engine_ = std::make_unique<Engine>(std::move(backend), config);
+    }
+
+    testsupport::TempDir folder_;
+    SdlBackend* backend_ = nullptr;
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(WindowedBackendTest, ATextPictureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
+    std::string error;
+    const auto fonts = TextCache::FindFonts({}, &error);
+    ASSERT_TRUE(fonts) << error;
+    TextCache cache;
+    ASSERT_TRUE(cache.Open(*fonts, &error)) << error;
+
+    auto label = std::make_unique<Trackable>();
+    const TextLayout layout;
+    std::vector<TextRun> runs{{"Level 3", false, glm::vec4(1.0f), 48.0f}};
+    const TextImage first = cache.Get(*label, runs, layout);
+    cache.Get(*label, runs, layout);
+    cache.Get(*label, runs, layout);
+    EXPECT_EQ(cache.RenderCount(), 1);
+    EXPECT_NE(first.texture, 0u);
+    EXPECT_GT(first.size.x, 0);
+
+    runs[0].text = "Level 3 of 12";
+    const TextImage longer = cache.Get(*label, runs, layout);
+    EXPECT_EQ(cache.RenderCount(), 2);
+    EXPECT_GT(longer.size.x, first.size.x);
+
+    TextLayout narrow = layout;
+    narrow.wrapWidth = first.size.x;
+    const TextImage wrapped = cache.Get(*label, runs, narrow);
+    EXPECT_EQ(cache.RenderCount(), 3);
+    EXPECT_GT(wrapped.size.y, longer.size.y) << "wrapped onto more lines";
+
+    runs[0].text.clear();
+    EXPECT_EQ(cache.Get(*label, runs, layout).texture, 0u) << "empty text has no picture";
+
+    label.reset();
+    cache.EndFrame();
+    EXPECT_EQ(cache.EntryCount(), 0u) << "a destroyed label's picture is dropped";
+}
+
+TEST_F(WindowedBackendTest, AWindowResizedDownToOnePixelKeepsDrawingAndTakingScreenshots) {
+    Scene& scene = engine_->scene();
+    scene.CreateObject("Roof")->AddComponent<MeshRenderer>();
+    GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<gui::Canvas>();
+    GameObject* title = scene.CreateObject("Title", &canvas->transform());
+    title->AddComponent<gui::RectTransform>()->size = {800.0f, 200.0f};
+    title->AddComponent<gui::Label>()->SetText("ROOFTOPS");
+    for (int i = 0; i < 3; ++i)
+        engine_->RunFrame();
+
+    for (const auto& [width, height] :
+         {std::pair{1, 1}, std::pair{300, 200}, std::pair{540, 960}}) {
+        backend_->ResizeWindow(width, height);
+        const auto shot = folder_.Path() / ("shot-" + std::to_string(width) + ".png");
+        ASSERT_TRUE(backend_->RequestScreenshot(shot));
+        engine_->RunFrame();
+        engine_->RunFrame();
+        EXPECT_EQ(engine_->backend().ScreenSize(), glm::vec2(width, height));
+        ASSERT_TRUE(std::filesystem::exists(shot)) << shot;
+        EXPECT_EQ(PngSize(shot), std::make_pair(width, height));
+    }
+}
+
+}  // namespace
+}  // namespace engine

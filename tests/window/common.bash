@@ -1,0 +1,35 @@
+# Shared by the windowed test scripts: a scratch folder, a private X server of portrait phone
+# size, and the screenshot check. Sourced, never run on its own.
+set -euo pipefail
+
+binary=$(realpath "$1")
+source_dir=$(realpath "$2")
+here=$(dirname "${BASH_SOURCE[0]}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs a command under its own X server (Mesa's software OpenGL), keeping its log.
+in_window() {
+    local log=$1
+    shift
+    if ! xvfb-run -a -s "-screen 0 1080x1920x24" "$@" >"$log.out" 2>"$log"; then
+        echo "failed: $*"
+        tail -n 30 "$log" "$log.out"
+        return 1
+    fi
+}
+
+# The screenshot exists and shows a real picture of the given size.
+check_png() {
+    python3 "$here/png_check.py" "$1" "$2" "$3"
+}
+
+# No error or warning lines from the window, OpenGL, text or screenshots in a run's log.
+check_no_window_errors() {
+    local pattern='^\[(error|warning)\] (SDL: |No OpenGL|No display|Font|Text picture|Screenshot not|The window)'
+    if grep -Eq "$pattern" "$1"; then
+        echo "window errors in $1:"
+        grep -E "$pattern" "$1" | head -n 20
+        return 1
+    fi
+}

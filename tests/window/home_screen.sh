@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The game opens in a window, draws its home screen and writes frame 45 as a PNG, then quits
+# through the normal path after frame 50.
+source "$(dirname "$0")/common.bash"
+
+in_window "$work/log" "$binary" --data-dir "$work/data" --seed 7 \
+    --screenshot "$work/home.png" --at-frame 45 --frames 50
+cp "$work/home.png" "${ROOFTOPS_SCREENSHOT_DIR:-$work}/home.png"
+check_png "$work/home.png" 540 960
+grep -q 'Screenshot written' "$work/log"
+check_no_window_errors "$work/log"
