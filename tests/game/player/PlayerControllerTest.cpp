@@ -1,0 +1,419 @@
+// The player controller in the real game scene, driven through the real input path: holds and
+// releases on the screen, the ladder, the walk, coins, rescue, fall and finish.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "core/OptionsUtils.h"
+#include "engine/anim/Animator.h"
+#include "engine/gui/GuiLayout.h"
+#include "engine/gui/RichLabel.h"
+#include "engine/platform/Haptics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/ladder/LadderController.h"
+#include "game/player/PlayerController.h"
+#include "game/stage/StageController.h"
+#include "support/EngineFixture.h"
+
+namespace rooftops {
+namespace {
+
+constexpr float kPitch = 0.74f;
+constexpr int kFramesPerPart = 12;  // 0.2 s at the headless 1/60 s step
+const glm::vec3 kCameraOriginal{2.02f, 6.91f, -7.71f};
+
+class PlayerControllerTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(Eng().LoadSceneNow("Game"));
+        RunFrames(2);
+        player = SceneRef().FindComponent<PlayerController>(true);
+        stage = SceneRef().FindComponent<StageController>(true);
+        ladder = SceneRef().FindComponent<LadderController>(true);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(stage, nullptr);
+        ASSERT_NE(ladder, nullptr);
+    }
+
+    // Runs one frame whose input is fed at its start, as a touch screen or a script would.
+    void FrameWith(const std::function<void(engine::Input&)>& feed) {
+        bool fed = false;
+        Eng().SetFrameStartHook([&](std::int64_t) {
+            if (!fed)
+                feed(Eng().input());
+            fed = true;
+        });
+        RunFrames(1);
+        Eng().SetFrameStartHook(nullptr);
+    }
+
+    glm::vec2 ScreenCentre() { return Eng().backend().ScreenSize() * 0.5f; }
+
+    void Down(glm::vec2 at) {
+        FrameWith([&](engine::Input& input) { input.TouchDown(0, at); });
+    }
+    void Up() {
+        FrameWith([](engine::Input& input) { input.TouchUp(0); });
+    }
+    // Holds for `frames` frames (the frame the finger goes down included), then lifts.
+    void Hold(int frames) {
+        Down(ScreenCentre());
+        RunFrames(frames - 1);
+        Up();
+    }
+    // Holds long enough for `parts` parts and half a part more.
+    void HoldForParts(int parts) { Hold(parts * kFramesPerPart + kFramesPerPart / 2); }
+
+    bool Command(const std::string& command) {
+        engine::GameObject* game = SceneRef().Find("Game");
+        if (game == nullptr)
+            return false;
+        for (const auto& component : game->Components()) {
+            if (component->Invoke(command))
+                return true;
+        }
+        return false;
+    }
+
+    // Back to the home screen (a fresh stage and character), whatever the play was doing.
+    void GoHome() {
+        ASSERT_TRUE(Command("ControlGoToHomeAfterGameOver"));
+        RunFrames(1);
+    }
+
+    void StartPlay() {
+        ASSERT_TRUE(Command("ControlPlayGame"));
+        RunFrames(1);
+    }
+
+    // The ladder limit of the first crossing changed, and the character drawn again for it.
+    void RedrawWithLimit(int limit) {
+        stage->buildModels[1].maxLadderParts = limit;
+        player->DrawPlayer();
+        RunFrames(1);
+    }
+
+    // Parts that land the ladder's end on the middle of the next roof.
+    int PartsToLandOnNext() {
+        const BuildModel& from = stage->GetCurrentBuildModel();
+        const BuildModel& to = stage->GetNextBuildModel();
+        const float ladderZ = from.ladderPointObject->transform().Position().z;
+        const float middle = 0.5f * (to.startPoint->transform().Position().z +
+                                     to.endPoint->transform().Position().z);
+        return static_cast<int>(std::lround((middle - ladderZ) / kPitch)) + 1;
+    }
+
+    // Lands on the next building and waits until the character stands on its wait point.
+    void CrossAndLand() {
+        const int building = stage->currentBuild;
+        HoldForParts(PartsToLandOnNext());
+        for (int i = 0; i < 60 * 30 && stage->currentBuild == building; ++i)
+            RunFrames(1);
+        RunFrames(1);
+    }
+
+    engine::Animator* PlayerAnimator() {
+        return player->PlayerObject() ? player->PlayerObject()->GetComponent<engine::Animator>()
+                                      : nullptr;
+    }
+
+    int HiddenPipes() {
+        engine::GameObject* pile = stage->GetCurrentBuildModel().pipePileObject.Get();
+        int hidden = 0;
+        for (int i = 1; i <= 21; ++i) {
+            engine::GameObject* pipe = pile->Find("Pipe" + std::to_string(i));
+            if (pipe != nullptr && !pipe->ActiveSelf())
+                ++hidden;
+        }
+        return hidden;
+    }
+
+    engine::VirtualCamera* VirtualCam() {
+        return SceneRef().FindComponent<engine::VirtualCamera>(true);
+    }
+
+    PlayerController* player = nullptr;
+    StageController* stage = nullptr;
+    LadderController* ladder = nullptr;
+};
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST_F(PlayerControllerTest, DrawnPlayerStandsOnFirstRoofStoppedWithAnEmptyLadder) {
+    ASSERT_NE(player->PlayerObject(), nullptr);
+    ExpectNear(player->PlayerObject()->transform().Position(),
+               stage->buildModels[0].playerWaitPoint->transform().Position());
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(ladder->CurrentParts(), 0);
+    EXPECT_EQ(player->MaxParts(), stage->buildModels[1].maxLadderParts);
+    ASSERT_NE(VirtualCam(), nullptr);
+    EXPECT_EQ(VirtualCam()->Follow().Get(), player->PlayerObject());
+    ExpectNear(VirtualCam()->FollowOffset(), kCameraOriginal);
+    // Stopped: a hold on the home screen grows nothing.
+    HoldForParts(2);
+    EXPECT_EQ(ladder->CurrentParts(), 0);
+}
+
+TEST_F(PlayerControllerTest, HoldGrowsOnePartPerFifthOfASecond) {
+    StartPlay();
+    Hold(186);  // 3.1 s
+    EXPECT_EQ(ladder->CurrentParts(), 15);
+}
+
+TEST_F(PlayerControllerTest, ReleaseBeforeFirstPartDoesNothingAndNextHoldStartsAfresh) {
+    StartPlay();
+    Hold(kFramesPerPart - 1);
+    EXPECT_EQ(ladder->CurrentParts(), 0);
+    EXPECT_FALSE(player->IsKicking());
+    // The part timer starts again at 0: another short hold still adds nothing.
+    Hold(kFramesPerPart - 1);
+    EXPECT_EQ(ladder->CurrentParts(), 0);
+    Hold(kFramesPerPart);
+    EXPECT_EQ(ladder->CurrentParts(), 1);
+    EXPECT_TRUE(player->IsKicking());
+}
+
+TEST_F(PlayerControllerTest, HoldingPastTheLimitStopsThereWithEveryPipeHiddenThenKicks) {
+    RedrawWithLimit(5);
+    StartPlay();
+    Down(ScreenCentre());
+    RunFrames(8 * kFramesPerPart);
+    EXPECT_EQ(ladder->CurrentParts(), 5);
+    EXPECT_EQ(HiddenPipes(), 21);
+    Up();
+    EXPECT_TRUE(player->IsKicking());
+}
+
+TEST_F(PlayerControllerTest, PipePileEmptiesInProportionToTheLimit) {
+    RedrawWithLimit(30);
+    StartPlay();
+    // k = trunc(1 + 20 * parts / 30) pipes hidden, lowest numbers first.
+    const int expected[] = {1, 2, 3, 3, 4, 5};
+    Down(ScreenCentre());
+    for (int parts = 1; parts <= 6; ++parts) {
+        RunFrames(parts == 1 ? kFramesPerPart - 1 : kFramesPerPart);
+        ASSERT_EQ(ladder->CurrentParts(), parts);
+        EXPECT_EQ(HiddenPipes(), expected[parts - 1]) << "after part " << parts;
+    }
+    engine::GameObject* pile = stage->GetCurrentBuildModel().pipePileObject.Get();
+    EXPECT_FALSE(pile->Find("Pipe5")->ActiveSelf());
+    EXPECT_TRUE(pile->Find("Pipe6")->ActiveSelf());
+    Up();
+}
+
+TEST_F(PlayerControllerTest, CameraBacksAwayFromTheEleventhPartAndComesBackDuringTheKick) {
+    RedrawWithLimit(30);
+    StartPlay();
+    Down(ScreenCentre());
+    RunFrames(10 * kFramesPerPart - 1);
+    ASSERT_EQ(ladder->CurrentParts(), 10);
+    ExpectNear(player->CameraFollowPosition(), kCameraOriginal);
+    RunFrames(3 * kFramesPerPart);
+    ASSERT_EQ(ladder->CurrentParts(), 13);
+    const glm::vec3 backedAway = kCameraOriginal + glm::vec3(0.81f, 1.89f, -2.22f);
+    ExpectNear(player->CameraFollowPosition(), backedAway);
+    RunFrames(2);
+    Up();
+    // Half-way through the kick, half-way back; at the walk, exactly the original offset.
+    RunFrames(29);
+    ExpectNear(VirtualCam()->FollowOffset(), 0.5f * (backedAway + kCameraOriginal), 0.05f);
+    RunFrames(32);  // the kick ends once 1.0 s of frame steps has added up
+    EXPECT_TRUE(player->IsWalking());
+    ExpectNear(VirtualCam()->FollowOffset(), kCameraOriginal);
+}
+
+TEST_F(PlayerControllerTest, PressOnTheGuiOrDuringTheKickNeverGrowsTheLadder) {
+    StartPlay();
+    engine::GameObject* pause = SceneRef().Find("UI/UIPlayLayer/Root/PauseButton");
+    ASSERT_NE(pause, nullptr);
+    auto onButton = engine::gui::ScreenCenterOf(*pause);
+    ASSERT_TRUE(onButton.has_value());
+    Down(*onButton);
+    RunFrames(3 * kFramesPerPart);
+    EXPECT_EQ(ladder->CurrentParts(), 0);
+    EXPECT_FALSE(player->IsHolding());
+    // A release without an accepted press kicks nothing.
+    FrameWith([](engine::Input& input) { input.TouchMove(0, {1.0f, 1.0f}); });
+    Up();
+    EXPECT_FALSE(player->IsKicking());
+    ASSERT_TRUE(Command("ControlGameResume"));
+    RunFrames(1);
+
+    HoldForParts(3);
+    ASSERT_EQ(ladder->CurrentParts(), 3);
+    // Touches while the character kicks and walks change nothing.
+    Hold(3 * kFramesPerPart);
+    EXPECT_EQ(ladder->CurrentParts(), 3);
+    Hold(3 * kFramesPerPart);
+    EXPECT_EQ(ladder->CurrentParts(), 3);
+}
+
+TEST_F(PlayerControllerTest, KickGivesOneHapticPulseHalfASecondInOnlyWithVibrationOn) {
+    auto* haptics = dynamic_cast<engine::CountingHaptics*>(Eng().services().Get<engine::Haptics>());
+    ASSERT_NE(haptics, nullptr);
+    struct Case {
+        bool vibration;
+        int pulses;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.vibration);
+        tavi::OptionsUtils::Instance().SetVibrationStatus(c.vibration);
+        GoHome();
+        StartPlay();
+        const int before = haptics->Pulses();
+        HoldForParts(1);
+        RunFrames(28);  // 29 frames after the release: just short of 0.5 s
+        EXPECT_EQ(haptics->Pulses(), before);
+        RunFrames(2);
+        EXPECT_EQ(haptics->Pulses(), before + c.pulses);
+        RunFrames(60);
+        EXPECT_EQ(haptics->Pulses(), before + c.pulses);
+    }
+    tavi::OptionsUtils::Instance().SetVibrationStatus(true);
+}
+
+// The coin is taken when the ladder's end lies within 1.5 of the chest along z, both bounds
+// included. A one-part ladder ends exactly where the ladder stands, whatever its angle.
+TEST_F(PlayerControllerTest, CoinIsTakenWithinSpanOfTheChestElseItFades) {
+    struct Case {
+        float ladderZ;
+        bool taken;
+    };
+    const Case cases[] = {{38.5f, true}, {41.5f, true}, {38.49f, false}, {41.51f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ladderZ);
+        GoHome();
+        engine::GameObject* chest = stage->buildModels[1].buildChestObject.Get();
+        if (chest == nullptr)
+            GTEST_SKIP() << "the drawn building has no chest";
+        chest->SetActive(true);
+        glm::vec3 at = chest->transform().Position();
+        chest->transform().SetPosition({at.x, at.y, 40.0f});
+        glm::vec3 ladderAt = ladder->transform().Position();
+        ladder->transform().SetPosition({ladderAt.x, ladderAt.y, c.ladderZ});
+        StartPlay();
+        HoldForParts(1);
+        RunFrames(61);
+        EXPECT_EQ(chest->Find("CoinGetAnimation")->ActiveSelf(), c.taken);
+        // Reported before the fall that follows: the play counter shows it.
+        auto* counter = SceneRef()
+                            .Find("UI/UIPlayLayer/Root/CoinText/Text")
+                            ->GetComponent<engine::gui::RichLabel>();
+        EXPECT_EQ(counter->PlainText(), c.taken ? "1" : "0");
+        EXPECT_FALSE(chest->Find("Effect")->ActiveSelf());
+    }
+}
+
+TEST_F(PlayerControllerTest, NextBuildingWithoutChestNeitherTakesNorHides) {
+    engine::GameObject* chest = stage->buildModels[1].buildChestObject.Get();
+    if (chest == nullptr)
+        GTEST_SKIP() << "the drawn building has no chest";
+    stage->buildModels[1].buildChestObject.Reset();
+    StartPlay();
+    HoldForParts(PartsToLandOnNext());
+    RunFrames(70);
+    EXPECT_TRUE(chest->Find("Effect")->ActiveSelf());
+    EXPECT_FALSE(chest->Find("CoinGetAnimation")->ActiveSelf());
+}
+
+TEST_F(PlayerControllerTest, LandingRescuesPeopleInOrderAndTakesTheNextLimit) {
+    StartPlay();
+    const std::size_t waiting = stage->buildModels[1].people.size();
+    ASSERT_GT(waiting, 0u);
+    CrossAndLand();
+    ASSERT_EQ(stage->currentBuild, 1);
+    EXPECT_EQ(player->FollowerCount(), waiting);
+    EXPECT_EQ(player->PeopleSaved(), static_cast<std::int32_t>(waiting));
+    EXPECT_EQ(ladder->CurrentParts(), 0);
+    EXPECT_EQ(player->MaxParts(), stage->buildModels[2].maxLadderParts);
+    EXPECT_FALSE(player->IsWalking());
+    EXPECT_TRUE(player->IsPlaying());
+    ExpectNear(player->CameraFollowPosition(), {2.195f, 6.425f, -8.515f});
+    // The rescued people now live under the people layer.
+    for (const auto& person : stage->buildModels[1].people) {
+        ASSERT_TRUE(person);
+        EXPECT_EQ(person->transform().Parent()->gameObject().Name(), "PeopleLayer");
+    }
+}
+
+TEST_F(PlayerControllerTest, StageClearSwitchesToFinalCameraAndSendsFollowersToTheirPlaces) {
+    StartPlay();
+    const int last = static_cast<int>(stage->buildModels.size()) - 1;
+    while (stage->currentBuild < last - 1)
+        CrossAndLand();
+    const std::size_t followers = player->FollowerCount();
+    const BuildModel& finish = stage->buildModels[static_cast<std::size_t>(last)];
+    HoldForParts(PartsToLandOnNext());
+    // Wait for the ladder-in-position moment: the walk's first leg is over.
+    engine::VirtualCamera* cam = VirtualCam();
+    for (int i = 0; i < 60 * 30 && cam->Enabled(); ++i)
+        RunFrames(1);
+    EXPECT_FALSE(cam->Enabled());
+    EXPECT_TRUE(finish.finalCamera->ActiveSelf());
+    EXPECT_TRUE(finish.finishEffect->ActiveSelf());
+    EXPECT_EQ(player->FollowerCount(), followers);  // nobody new follows
+    engine::Camera* current = engine::Camera::Current(SceneRef());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(&current->gameObject(), finish.finalCamera.Get());
+
+    for (int i = 0; i < 60 * 30 && stage->currentBuild != last; ++i)
+        RunFrames(1);
+    ASSERT_EQ(stage->currentBuild, last);
+    ASSERT_NE(PlayerAnimator(), nullptr);
+    EXPECT_TRUE(PlayerAnimator()->GetBool("isVictory"));
+    EXPECT_FALSE(player->IsPlaying());
+    RunFrames(60 * 10);
+    engine::GameObject* peopleLayer = SceneRef().Find("Player/PeopleLayer");
+    ASSERT_NE(peopleLayer, nullptr);
+    for (int i = 0; i < peopleLayer->ChildCount(); ++i) {
+        engine::GameObject* place = finish.peopleWin->Find("People" + std::to_string(i + 1));
+        ASSERT_NE(place, nullptr);
+        ExpectNear(peopleLayer->GetChild(i)->transform().Position(), place->transform().Position(),
+                   0.05f);
+    }
+}
+
+TEST_F(PlayerControllerTest, FallReleasesCameraPlaysDeadEffectAndEndsThePlay) {
+    StartPlay();
+    HoldForParts(1);  // far too short
+    engine::VirtualCamera* cam = VirtualCam();
+    for (int i = 0; i < 60 * 10 && cam->Follow(); ++i)
+        RunFrames(1);
+    EXPECT_FALSE(cam->Follow());
+    EXPECT_FALSE(cam->LookAt());
+    EXPECT_FALSE(player->IsPlaying());
+    ASSERT_NE(PlayerAnimator(), nullptr);
+    EXPECT_TRUE(PlayerAnimator()->GetBool("isDead"));
+    EXPECT_TRUE(stage->buildModels[1].deadCollider->ActiveSelf());
+    auto* effect = SceneRef().Find("Player/DeadEffect");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->GetComponent<engine::ParticleEffect>()->IsAlive());
+}
+
+TEST_F(PlayerControllerTest, PauseDuringTheWalkHoldsTheCharacterAndResumeContinues) {
+    StartPlay();
+    HoldForParts(PartsToLandOnNext());
+    RunFrames(70);
+    ASSERT_TRUE(player->IsWalking());
+    ASSERT_TRUE(Command("ControlGamePause"));
+    RunFrames(1);
+    const glm::vec3 held = player->PlayerObject()->transform().Position();
+    RunFrames(60);
+    ExpectNear(player->PlayerObject()->transform().Position(), held);
+    ASSERT_TRUE(Command("ControlGameResume"));
+    RunFrames(10);
+    EXPECT_GT(player->PlayerObject()->transform().Position().z, held.z);
+}
+
+}  // namespace
+}  // namespace rooftops
