@@ -58,6 +58,7 @@ void ParticleEffect::ReadFields(const FieldReader& fields) {
         type_ = Type::Fire;
     }
     kindName_ = kind;
+    loop_ = type_ == Type::Fire;  // a fire burns on; bursts and confetti play once
     fields.ReadColor("color", color_);
     fields.Read("rate", rate_);
     fields.Read("count", burstCount_);

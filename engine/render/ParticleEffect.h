@@ -15,7 +15,9 @@
 //    "rate": 30 [particles per second while emitting], "count": 40 [particles per burst],
 //    "life": 1 [seconds], "speed": 2 [units per second], "size": 0.4 [units across],
 //    "spread": 0.5 [radius of the birth patch], "duration": 2 [seconds of emission when not
-//    looping], "loop": true, "playOnEnable": true, "maxParticles": 256}
+//    looping], "loop": [true for fire, false for the others], "playOnEnable": true,
+//    "maxParticles": 256}
+// A looping burst throws again once per "life".
 
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -1,0 +1,87 @@
+// Which camera the scene is seen through, and how the virtual camera places itself.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::Camera;
+using engine::GameObject;
+using engine::VirtualCamera;
+
+class CameraTest : public testsupport::EngineFixture {
+protected:
+    Camera* MakeCamera(const char* name, int priority, bool active = true) {
+        GameObject* object = SceneRef().CreateObject(name);
+        object->SetActive(active);
+        Camera* camera = object->AddComponent<Camera>();
+        camera->SetPriority(priority);
+        return camera;
+    }
+    Camera* Current() { return Camera::Current(SceneRef()); }
+};
+
+TEST_F(CameraTest, TheVirtualCameraWinsWhileEnabledOtherwiseTheHighestPriority) {
+    EXPECT_EQ(Current(), nullptr);
+    Camera* main = MakeCamera("Main", 0);
+    Camera* finalCamera = MakeCamera("FinalCamera", 10, false);
+    EXPECT_EQ(Current(), main);
+
+    GameObject* rig = SceneRef().CreateObject("LensryVirtualCamera");
+    VirtualCamera* virtualCamera = rig->AddComponent<VirtualCamera>();
+    Camera* rigCamera = rig->GetComponent<Camera>();
+    ASSERT_NE(rigCamera, nullptr);  // added, since the object had none
+    EXPECT_EQ(Current(), rigCamera);
+
+    // Switched on while the virtual camera runs, the final camera waits.
+    finalCamera->gameObject().SetActive(true);
+    EXPECT_EQ(Current(), rigCamera);
+    virtualCamera->SetEnabled(false);
+    EXPECT_EQ(Current(), finalCamera);
+
+    // Equal priority: the most recently enabled wins; a disabled camera never does.
+    Camera* later = MakeCamera("Later", 10);
+    EXPECT_EQ(Current(), later);
+    later->SetEnabled(false);
+    EXPECT_EQ(Current(), finalCamera);
+    finalCamera->gameObject().SetActive(false);
+    // Left at priority 0: the rig's own camera, enabled after "Main", wins the tie.
+    EXPECT_EQ(Current(), rigCamera);
+    rig->SetActive(false);
+    EXPECT_EQ(Current(), main);
+}
+
+TEST_F(CameraTest, TheVirtualCameraFollowsWithItsOffsetAndLooksAtItsTarget) {
+    GameObject* player = SceneRef().CreateObject("Player");
+    player->transform().SetPosition({1.0f, 0.5f, 20.0f});
+    GameObject* rig = SceneRef().CreateObject("LensryVirtualCamera");
+    VirtualCamera* camera = rig->AddComponent<VirtualCamera>();
+    camera->SetFollow(player);
+    camera->SetLookAt(player);
+    camera->SetFollowOffset({2.02f, 6.91f, -7.71f});
+    RunFrames(2);
+
+    const glm::vec3 expected = player->transform().Position() + glm::vec3(2.02f, 6.91f, -7.71f);
+    EXPECT_NEAR(glm::distance(rig->transform().Position(), expected), 0.0f, 1e-4f);
+    const glm::vec3 towardsPlayer = glm::normalize(player->transform().Position() - expected);
+    EXPECT_NEAR(glm::dot(rig->transform().Forward(), towardsPlayer), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(rig->transform().Right(), glm::vec3(0, 1, 0)), 0.0f, 1e-5f);  // level
+
+    // Without targets (the player fell) it stays where it was.
+    camera->SetFollow(nullptr);
+    camera->SetLookAt(nullptr);
+    player->transform().SetPosition({1.0f, -20.0f, 24.0f});
+    RunFrames(2);
+    EXPECT_NEAR(glm::distance(rig->transform().Position(), expected), 0.0f, 1e-4f);
+
+    // A destroyed target reads as absent.
+    camera->SetFollow(player);
+    SceneRef().DestroyImmediate(*player);
+    RunFrames(1);
+    EXPECT_NEAR(glm::distance(rig->transform().Position(), expected), 0.0f, 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Particle effects: where they are born, how long particles live, stop and pause, and that
+// they leave the game's random sequence alone.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/FieldReader.h"
+#include "engine/platform/Random.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderWorld.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using engine::FieldReader;
+using engine::ParticleEffect;
+
+class ParticleEffectTest : public testsupport::EngineFixture {
+protected:
+    ParticleEffect* MakeEffect(const nlohmann::json& fields) {
+        engine::GameObject* object = SceneRef().CreateObject("Effect");
+        object->SetActive(false);
+        ParticleEffect* effect = object->AddComponent<ParticleEffect>();
+        effect->ReadFields(FieldReader(fields, SceneRef(), nullptr, "Prefabs/Effect"));
+        object->SetActive(true);
+        return effect;
+    }
+};
+
+TEST_F(ParticleEffectTest, ABurstIsThrownWhereTheObjectWasMovedAndFadesAfterItsLife) {
+    ParticleEffect* effect =
+        MakeEffect({{"kind", "burst"}, {"count", 25}, {"life", 0.5}, {"playOnEnable", false}});
+    EXPECT_TRUE(effect->Particles().empty());
+    EXPECT_TRUE(effect->Additive());
+    effect->transform().SetPosition({4.0f, -3.0f, 30.0f});
+    effect->Play();
+    ASSERT_EQ(effect->Particles().size(), 25u);
+    for (const auto& particle : effect->Particles()) {
+        EXPECT_NEAR(glm::distance(particle.position, glm::vec3(4.0f, -3.0f, 30.0f)), 0.0f, 0.51f);
+    }
+    RunFrames(6);
+    EXPECT_FALSE(effect->Particles().empty());
+    RunFrames(30);  // past the longest life
+    EXPECT_TRUE(effect->Particles().empty());
+    EXPECT_FALSE(effect->IsAlive());
+}
+
+TEST_F(ParticleEffectTest, FireEmitsUntilStoppedAndAPauseFreezesIt) {
+    ParticleEffect* effect = MakeEffect({{"kind", "fire"}, {"rate", 60}, {"life", 1.0}});
+    EXPECT_TRUE(effect->IsPlaying());  // plays on enable
+    RunFrames(30);
+    const auto* storage = effect->Particles().data();
+    const std::size_t count = effect->Particles().size();
+    EXPECT_GT(count, 20u);
+
+    Eng().time().SetTimeScale(0.0f);
+    const glm::vec3 first = effect->Particles().front().position;
+    RunFrames(20);
+    EXPECT_EQ(effect->Particles().size(), count);
+    EXPECT_EQ(effect->Particles().front().position, first);
+
+    Eng().time().SetTimeScale(1.0f);
+    RunFrames(120);  // steady burning reuses the storage made when it started
+    EXPECT_EQ(effect->Particles().data(), storage);
+    effect->Stop();
+    RunFrames(70);
+    EXPECT_TRUE(effect->Particles().empty());
+}
+
+TEST_F(ParticleEffectTest, EffectsNeverDrawFromTheGamesRandomSource) {
+    engine::Random::Global().Seed(42);
+    const float expected = engine::Random::Global().Value();
+    engine::Random::Global().Seed(42);
+    ParticleEffect* confetti = MakeEffect({{"kind", "confetti"}, {"rate", 100}});
+    ParticleEffect* burst = MakeEffect({{"kind", "burst"}, {"count", 30}});
+    RunFrames(30);
+    confetti->Play();
+    burst->Play();
+    EXPECT_EQ(engine::Random::Global().Value(), expected);
+}
+
+TEST_F(ParticleEffectTest, AnUnknownKindIsLoggedAndBurnsAsFire) {
+    ParticleEffect* effect = MakeEffect({{"kind", "smoke"}});
+    EXPECT_EQ(effect->Kind(), "fire");
+    EXPECT_TRUE(log_.Contains("[error] Prefabs/Effect: field \"kind\""));
+}
+
+TEST_F(ParticleEffectTest, DeactivatingClearsTheEffectAndTakesItOffTheDrawList) {
+    ParticleEffect* effect = MakeEffect({{"kind", "fire"}});
+    RunFrames(10);
+    const auto& listed = engine::RenderWorld::Of(SceneRef())->ParticleEffects();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), effect), 1);
+    effect->gameObject().SetActive(false);
+    EXPECT_TRUE(effect->Particles().empty());
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), effect), 0);
+}
+
+}  // namespace
