@@ -83,6 +83,11 @@ void EventSystem::AfterSequences() {
         for (const Touch& touch : touches)
             present = present || touch.fingerId == press->first;
         if (present) {
+            // A button hidden or disabled while held loses the press, as if never pressed.
+            if (press->second && !press->second->IsActiveAndEnabled()) {
+                press->second->SetPressed(false);
+                press->second = nullptr;
+            }
             ++press;
         } else {
             if (press->second)

@@ -6,7 +6,8 @@
 // labels, images and every other decoration never block a press. A press goes to the topmost
 // element under it (the last in draw order). A button is clicked when a pointer went down
 // with it topmost and comes up with it still topmost, the button active, enabled and
-// interactable at both moments; a hidden or covered button is never clicked. Clicks run
+// interactable at both moments (a button hidden while held loses the press); a hidden or
+// covered button is never clicked. Clicks run
 // after the frame's updates and timed sequences, so a press that hits a button is seen by the
 // game's updates as a press over the GUI and never also starts a ladder.
 
