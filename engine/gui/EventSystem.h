@@ -7,9 +7,9 @@
 // element under it (the last in draw order). A button is clicked when a pointer went down
 // with it topmost and comes up with it still topmost, the button active, enabled and
 // interactable at both moments (a button hidden while held loses the press); a hidden or
-// covered button is never clicked. Clicks run
-// after the frame's updates and timed sequences, so a press that hits a button is seen by the
-// game's updates as a press over the GUI and never also starts a ladder.
+// covered button is never clicked. Clicks run after the frame's updates and timed sequences,
+// so a press that hits a button is seen by the game's updates as a press over the GUI and
+// never also starts a ladder.
 
 #include <glm/glm.hpp>
 #include <map>
