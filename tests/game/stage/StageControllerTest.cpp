@@ -222,6 +222,41 @@ TEST_F(StageControllerTest, StageNumberDefaultsToOneAndIsNeverWritten) {
     EXPECT_EQ(tavi::Settings::LoadInt("SettingsCurrentStage", 0), 7);
 }
 
+float MarkerZ(engine::Resources& resources, const std::string& name, const char* marker) {
+    auto source = resources.LoadTemplate("Prefabs/" + name);
+    if (source) {
+        for (const auto& child : source->root.children) {
+            if (child.name == marker)
+                return child.position.z;
+        }
+    }
+    ADD_FAILURE() << name << " has no " << marker;
+    return 0.0f;
+}
+
+// With the spacing ranges and the ladder pitch, every crossing has ladder lengths within the
+// limit that land, and holding on to the limit overshoots the roof: landing takes skill.
+TEST_F(StageControllerTest, EveryCrossingCanLandWithinItsLimitAndTheLimitOvershoots) {
+    // Spacing runs from the previous ladder point, where the ladder stands, to the origin.
+    engine::Resources& resources = Eng().resources();
+    for (const auto& [to, rule] : kRules) {
+        SCOPED_TRACE(to);
+        const float start = MarkerZ(resources, to, "StartPoint");
+        const float end = MarkerZ(resources, to, "EndPoint");
+        for (float spacing : {rule.spacingMin, rule.spacingMax}) {
+            int landing = 0;
+            for (int parts = 1; parts <= rule.maxLadderParts; ++parts) {
+                const float tip = 0.74f * static_cast<float>(parts - 1);
+                if (tip >= spacing + start && tip <= spacing + end)
+                    ++landing;
+            }
+            EXPECT_GE(landing, 4) << spacing;
+            EXPECT_GT(0.74f * static_cast<float>(rule.maxLadderParts - 1), spacing + end)
+                << spacing;
+        }
+    }
+}
+
 // The real resources, copied, with the ladder point and one people slot taken out of Build2.
 class StageWithDamagedTemplateTest : public testsupport::EngineFixture {
 protected:
