@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
+#include "app/Autoplay.h"
 #include "app/InputScript.h"
 #include "app/SceneDump.h"
 #include "engine/Engine.h"
@@ -143,9 +145,26 @@ int App::Run() {
     platform.openedFromNotification = options_.openedFromNotification;
     engine::InstallDesktopPlatformServices(engine, platform);
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (options_.autoplay) {
+        AutoplayOptions bot;
+        bot.missProbability = options_.autoplayMiss;
+        bot.stages = options_.stages.value_or(0);
+        bot.seed = options_.seed.value_or(std::random_device{}());
+        bot.guiLocator = [](const engine::GameObject& object) {
+            return engine::gui::ScreenCenterOf(object);
+        };
+        autoplay = std::make_unique<Autoplay>(engine, bot, std::cout);
+    }
+
     engine.SetFrameStartHook([&](std::int64_t frame) {
         if (script)
             script->Apply(frame, engine);
+        if (autoplay) {
+            autoplay->OnFrameStart(frame);
+            if (autoplay->Finished())
+                engine.RequestQuit();
+        }
     });
 
     const std::string firstScene =
@@ -159,6 +178,8 @@ int App::Run() {
         engine.RunFrame();
     }
     engine.Quit();
+    if (autoplay)
+        autoplay->PrintSummary(std::cout);
     if (options_.dumpScene)
         WriteSceneDump(engine.scene(), *options_.dumpScene);
     return 0;

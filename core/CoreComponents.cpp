@@ -1,5 +1,6 @@
 #include "core/CoreComponents.h"
 
+#include "core/LoadSceneController.h"
 #include "core/TaviCoreController.h"
 #include "engine/assets/ComponentRegistry.h"
 
@@ -7,6 +8,7 @@ namespace tavi {
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
     registry.Register<TaviCoreController>("TaviCoreController");
+    registry.Register<LoadSceneController>("LoadSceneController");
 }
 
 }  // namespace tavi

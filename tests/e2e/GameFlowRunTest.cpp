@@ -86,7 +86,7 @@ protected:
 
 TEST_F(GameFlowRunTest, FirstStartRecordsItsTimeAndDefaultsAndALaterStartKeepsThem) {
     std::int64_t before = NowMilliseconds();
-    auto first = Run("60 quit\n");
+    auto first = Run("90 quit\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     auto installed = ReadPref(Prefs(), "SettingsInstalledDay");
     ASSERT_TRUE(installed) << first.err;
@@ -101,14 +101,14 @@ TEST_F(GameFlowRunTest, FirstStartRecordsItsTimeAndDefaultsAndALaterStartKeepsTh
     EXPECT_EQ(coins->value, "0");
     EXPECT_EQ(stage->value, "1");
 
-    auto second = Run("30 quit\n");
+    auto second = Run("60 quit\n");
     ASSERT_EQ(second.exitCode, 0);
     EXPECT_EQ(ReadPref(Prefs(), "SettingsInstalledDay")->value, installed->value);
 }
 
 TEST_F(GameFlowRunTest, EachStartLeavesExactlyOneReminderDueTwoDaysLater) {
     for (int start = 0; start < 2; ++start) {
-        auto run = Run("30 quit\n");
+        auto run = Run("60 quit\n");
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
     std::ifstream in(data_.Path() / "notifications.json");
@@ -130,7 +130,7 @@ TEST_F(GameFlowRunTest, EachStartLeavesExactlyOneReminderDueTwoDaysLater) {
 }
 
 TEST_F(GameFlowRunTest, PausingOnTheHomeScreenReportsLoseFocusHome) {
-    auto run = Run("30 app-pause\n31 app-resume\n40 quit\n");
+    auto run = Run("60 app-pause\n61 app-resume\n70 quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::ifstream in(data_.Path() / "analytics-outbox.jsonl");
     std::string line;
@@ -146,7 +146,7 @@ TEST_F(GameFlowRunTest, PausingOnTheHomeScreenReportsLoseFocusHome) {
 }
 
 TEST_F(GameFlowRunTest, AppEventsLogTheirLinesInOrder) {
-    auto run = Run("30 app-pause\n31 app-resume\n32 focus-lost\n33 quit\n");
+    auto run = Run("60 app-pause\n61 app-resume\n62 focus-lost\n63 quit\n");
     ASSERT_EQ(run.exitCode, 0);
     auto lines = Lines(run.err);
     int paused = Find(lines, "[TaviCore]: APP PAUSED: True");
@@ -162,9 +162,9 @@ TEST_F(GameFlowRunTest, AppEventsLogTheirLinesInOrder) {
 
 TEST_F(GameFlowRunTest, AnOpeningFromANotificationIsLoggedButIdZeroIsNot) {
     const std::string opened = "[TaviCore]:  Notifications: AppContext Open from notification";
-    auto seven = Run("10 quit\n", {"--opened-from-notification", "7"});
+    auto seven = Run("60 quit\n", {"--opened-from-notification", "7"});
     EXPECT_NE(seven.err.find(opened), std::string::npos) << seven.err;
-    auto zero = Run("10 quit\n", {"--opened-from-notification", "0"});
+    auto zero = Run("60 quit\n", {"--opened-from-notification", "0"});
     EXPECT_EQ(zero.err.find(opened), std::string::npos);
 }
 

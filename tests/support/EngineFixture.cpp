@@ -7,6 +7,7 @@
 #include <mutex>
 #include <random>
 
+#include "core/TranslationService.h"
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/platform/PlatformServices.h"
@@ -85,6 +86,8 @@ TempDir::~TempDir() {
 }
 
 void EngineFixture::SetUp() {
+    // The translation service is one per process: every test starts from a fresh one.
+    tavi::TranslationService::ResetState();
     engine::EngineConfig config;
     config.dataDir = dataDir_.Path();
     config.resourcesDir = ROOFTOPS_TEST_RESOURCES;
