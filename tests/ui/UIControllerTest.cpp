@@ -1,0 +1,183 @@
+// The screen controller over the game scene's layers: which screen is current, showing and
+// hiding layers, and the labels it writes, translated or not.
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/engine/gui/GuiTestScene.h"
+#include "tests/ui/GameSceneFixture.h"
+#include "ui/UIControllerBase.h"
+
+namespace {
+
+using rooftops::UIScreens;
+
+class UIControllerTest : public uitest::GameSceneFixture {};
+
+TEST_F(UIControllerTest, CurrentScreenComesFromTheActiveLayersInPriorityOrder) {
+    LoadGame();
+    const char* layers[] = {"UI/UIHomeLayer",     "UI/UIPlayLayer",       "UI/UIOptionsLayer",
+                            "UI/UIGameOverLayer", "UI/UIStageClearLayer", "UI/UIMessageWindow"};
+    struct Case {
+        std::vector<const char*> active;
+        UIScreens screen;
+    };
+    const Case cases[] = {
+        {{}, UIScreens::HOME},
+        {{"UI/UIHomeLayer"}, UIScreens::HOME},
+        {{"UI/UIPlayLayer"}, UIScreens::PLAY},
+        {{"UI/UIPlayLayer", "UI/UIOptionsLayer"}, UIScreens::OPTION},
+        {{"UI/UIPlayLayer", "UI/UIGameOverLayer"}, UIScreens::GAME_OVER},
+        {{"UI/UIPlayLayer", "UI/UIStageClearLayer"}, UIScreens::GAME_CLEAR},
+        {{"UI/UIGameOverLayer", "UI/UIStageClearLayer"}, UIScreens::GAME_OVER},
+        {{"UI/UIMessageWindow"}, UIScreens::HOME},
+    };
+    for (const Case& c : cases) {
+        for (const char* layer : layers)
+            Object(layer)->SetActive(false);
+        for (const char* layer : c.active)
+            Object(layer)->SetActive(true);
+        EXPECT_EQ(ui->GetCurrentScreen(), c.screen) << c.active.size() << " layers";
+    }
+    // A layer inside an inactive parent is not shown.
+    for (const char* layer : layers)
+        Object(layer)->SetActive(false);
+    Object("UI/UIOptionsLayer")->SetActive(true);
+    Object("UI")->SetActive(false);
+    EXPECT_EQ(ui->GetCurrentScreen(), UIScreens::HOME);
+}
+
+TEST_F(UIControllerTest, ShowHomeHidesEveryOtherScreenAndWritesLevelAndCoins) {
+    LoadGame();
+    ui->ShowPlay();
+    ui->ShowOptionsLayer();
+    Object("UI/UIMessageWindow")->SetActive(true);
+    ui->ShowGameOver(7);
+
+    struct Case {
+        int coins;
+        const char* shown;
+    };
+    for (const Case& c : {Case{999, "999"}, Case{1500, "1 K"}, Case{0, "0"}}) {
+        ui->ShowHome(3, c.coins);
+        EXPECT_EQ(Text("UI/UIHomeLayer/Root/CoinText/Text"), c.shown);
+    }
+    EXPECT_EQ(Text("UI/UIHomeLayer/Root/LevelText"), "Level 3");
+    EXPECT_EQ(ui->GetCurrentScreen(), UIScreens::HOME);
+    for (const char* hidden : {"UI/UIPlayLayer", "UI/UIOptionsLayer", "UI/UIMessageWindow",
+                               "UI/UIGameOverLayer", "UI/UIStageClearLayer"})
+        EXPECT_FALSE(Shown(hidden)) << hidden;
+    EXPECT_TRUE(Shown("UI/UIHomeLayer"));
+}
+
+TEST_F(UIControllerTest, PlayScreenPauseTutorialCoinsAndResults) {
+    LoadGame();
+    ui->ShowPlay();
+    ui->ShowPlayPause();
+    ui->ShowPlay();
+    EXPECT_FALSE(Shown("UI/UIPlayLayer/Root/UIPauseLayer")) << "ShowPlay hides a left-open pause";
+    ui->ShowPlayPause();
+    EXPECT_TRUE(Shown("UI/UIPlayLayer/Root/UIPauseLayer"));
+    EXPECT_EQ(ui->GetCurrentScreen(), UIScreens::PLAY);
+    ui->HidePlayPause();
+    EXPECT_FALSE(Shown("UI/UIPlayLayer/Root/UIPauseLayer"));
+
+    ui->UIPlayHideTutorial();
+    EXPECT_FALSE(Shown("UI/UIPlayLayer/Root/TutorialText"));
+    ui->UIPlayShowTutorial();
+    EXPECT_TRUE(Shown("UI/UIPlayLayer/Root/TutorialText"));
+
+    ui->UIPlayUpdateUI(12);
+    ui->UIPlayUpdateUI(0);
+    EXPECT_EQ(Text("UI/UIPlayLayer/Root/CoinText/Text"), "0");
+
+    // The level is not used: every value gives the same result layer over the play layer.
+    for (int level : {-1, 0, 1, 99}) {
+        ui->ShowPlay();
+        ui->ShowGameOver(level);
+        EXPECT_EQ(ui->GetCurrentScreen(), UIScreens::GAME_OVER) << level;
+        ui->ShowPlay();
+        ui->ShowStageClear(level);
+        EXPECT_EQ(ui->GetCurrentScreen(), UIScreens::GAME_CLEAR) << level;
+    }
+}
+
+// Every translated label of the layers, in the language chosen before the scene loads.
+class TranslatedLabelsTest : public uitest::GameSceneFixture,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TranslatedLabelsTest, EveryLabelIsWrittenInTheCurrentLanguage) {
+    const std::string language = GetParam();
+    LoadGame(language.c_str());
+    std::ifstream file(std::string(ROOFTOPS_TEST_RESOURCES) + "/Locales/" + language + ".json");
+    const nlohmann::json texts = nlohmann::json::parse(file);
+    const std::pair<const char*, const char*> labels[] = {
+        {"UIHomeLayer/Root/TitleText", "HomeTitle"},
+        {"UIHomeLayer/Root/TouchToPlay", "HomeTouchToPlay"},
+        {"UIHomeLayer/Root/OptionsButton/Text", "HomeOptions"},
+        {"UIPlayLayer/Root/TutorialText", "PlayTutorialText"},
+        {"UIPlayLayer/Root/PauseButton/Text", "PlayPauseButton"},
+        {"UIPlayLayer/Root/UIPauseLayer/Root/PauseText", "PlayPausedText"},
+        {"UIPlayLayer/Root/UIPauseLayer/Root/Resume/Text", "PlayPausedResume"},
+        {"UIPlayLayer/Root/UIPauseLayer/Root/Retry/Text", "PlayPausedRetry"},
+        {"UIStageClearLayer/Root/Panel/Title", "CompleteTitle"},
+        {"UIStageClearLayer/Root/Panel/Text", "CompleteMessage"},
+        {"UIStageClearLayer/Root/Panel/ButtonClose/Text", "CompleteOk"},
+        {"UIOptionsLayer/Root/Panel/Title", "OptionsTitle"},
+        {"UIOptionsLayer/Root/Panel/ButtonClose/Text", "OptionsOK"},
+        {"UIOptionsLayer/Root/Panel/Panel/Vibration/Text", "OptionsVibration"},
+        {"UIOptionsLayer/Root/Panel/Panel/SFX/Text", "OptionsSound"},
+        {"UIOptionsLayer/Root/Panel/Panel/Music/Text", "OptionsMusic"},
+        {"UIGameOverLayer/Root/Panel/Text", "GameOverMessage"},
+        {"UIGameOverLayer/Root/Panel/ButtonClose/Text", "GameOverOk"},
+        {"UIMessageWindow/Root/Panel/Title", "MessageWindowTitle"},
+        {"UIMessageWindow/Root/Panel/Button/Text", "MessageWindowOk"},
+    };
+    for (const auto& [path, key] : labels)
+        EXPECT_EQ(Text(std::string("UI/") + path), texts.at(key).get<std::string>()) << path;
+    const std::string level = texts.at("HomeLevel").at("one").get<std::string>();
+    EXPECT_EQ(Text("UI/UIHomeLayer/Root/LevelText"), fmt::format(fmt::runtime(level), 1));
+    EXPECT_FALSE(log_.Contains("[error]")) << "no label or translation is missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLabelsTest, ::testing::Values("en", "es"));
+
+// Label writing on a small layer of its own.
+class ProbeController final : public rooftops::UIControllerBase {
+public:
+    using UIControllerBase::SetText;
+    using UIControllerBase::SetTranslation;
+};
+
+class SetTextTest : public guitest::GuiFixture {};
+
+TEST_F(SetTextTest, WritesEveryLabelKindAndSendsAnEmptyTextToTheLayerItself) {
+    engine::GameObject* layer = Build(R"({"name": "Layer", "components": [
+        {"type": "Label", "text": "layer"}, {"type": "RichLabel", "text": "layer"}],
+        "children": [{"name": "Both", "components": [{"type": "Label"}, {"type": "RichLabel"}]},
+                     {"name": "Plain", "components": [{"type": "Label", "text": "old"}]}]})");
+    auto* probe = SceneRef().CreateObject("Probe")->AddComponent<ProbeController>();
+    const engine::ObjectHandle handle(layer);
+
+    probe->SetText(handle, "Both", "7");
+    EXPECT_EQ(layer->Find("Both")->GetComponent<engine::gui::Label>()->Text(), "7");
+    EXPECT_EQ(layer->Find("Both")->GetComponent<engine::gui::RichLabel>()->Text(), "7");
+
+    probe->SetText(handle, "Plain", "");
+    EXPECT_EQ(layer->Find("Plain")->GetComponent<engine::gui::Label>()->Text(), "old");
+    EXPECT_EQ(layer->GetComponent<engine::gui::Label>()->Text(), "");
+    EXPECT_EQ(layer->GetComponent<engine::gui::RichLabel>()->Text(), "");
+
+    probe->SetText(handle, "Nowhere/Text", "x");
+    EXPECT_EQ(log_.Count("no label \"Nowhere/Text\" under Layer"), 1);
+
+    probe->SetTranslation(handle, "Plain", "NoSuchKey");
+    EXPECT_EQ(layer->Find("Plain")->GetComponent<engine::gui::Label>()->Text(), "NoSuchKey");
+    EXPECT_TRUE(log_.Contains("Missing Translation For: NoSuchKey"));
+}
+
+}  // namespace
