@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_DIR := build
 
-.PHONY: deps configure build play test bench test-asan clean
+.PHONY: deps configure build play test bench test-asan fuzz soak clean
 
 deps:
 	@scripts/setup-deps
@@ -27,5 +27,14 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# libFuzzer targets (clang, address and undefined-behaviour sanitizers) in build-fuzz/, each
+# run for FUZZ_SECONDS; see fuzz/run-fuzzers.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@cmake -S . -B build-fuzz -DROOFTOPS_FUZZ=ON -DCMAKE_BUILD_TYPE= \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -107,7 +107,7 @@ std::optional<Template> ParseTemplate(const std::string& text, std::string path,
             nlohmann::json again = nlohmann::json::parse(text);
             (void)again;
             error = "not valid JSON";
-        } catch (const nlohmann::json::parse_error& failure) {
+        } catch (const nlohmann::json::exception& failure) {  // number overflow is out_of_range
             error = failure.what();
         }
         return std::nullopt;

@@ -89,7 +89,7 @@ bool Preferences::OpenFile(const std::filesystem::path& file) {
     ok = ok && Execute(db_, kSchema, error);
     if (ok) {
         sqlite3_stmt* check = nullptr;
-        ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+        ok = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
              sqlite3_step(check) == SQLITE_ROW &&
              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
         if (!ok)
