@@ -35,6 +35,14 @@ engine::Task LoadSceneController::LoadScene(std::string sceneName) {
     while (true) {
         if (operation->IsDone())
             co_return;
+        if (operation->Failed()) {
+            // The loader has logged it; the boot screen stays up and says so.
+            if (messageLabel) {
+                messageLabel->SetText("The game cannot be loaded (scene \"" + sceneName +
+                                      "\"). Please reinstall it.");
+            }
+            co_return;
+        }
         if (operation->Progress() >= kReadyProgress &&
             engine.time().RealtimeSinceStartup() >= Constants::LoadScreenWaitTime) {
             engine::LogInfo(std::string(Constants::CoreNameLog) + "Load Scene: Finish");

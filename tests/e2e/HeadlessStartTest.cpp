@@ -79,7 +79,7 @@ TEST(HeadlessStartTest, BadArgumentsAreRefusedWithUsage) {
 TEST(HeadlessStartTest, TheSceneDumpListsObjectsWithPaths) {
     TempDir data;
     auto dump = data.Path() / "scene.json";
-    auto run = RunGame({"--headless", "--frames", "2", "--data-dir", data.Path().string(),
+    auto run = RunGame({"--headless", "--frames", "40", "--data-dir", data.Path().string(),
                         "--dump-scene", dump.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::ifstream in(dump);
