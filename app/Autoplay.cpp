@@ -160,7 +160,7 @@ void Autoplay::StepIdle() {
 
 void Autoplay::StepHolding() {
     const double now = GameTime();
-    const int parts = LadderLayer() ? LadderLayer()->ChildCount() : 0;
+    const int parts = LadderParts(nullptr);
     if (parts != crossing_.lastSeenParts) {
         crossing_.lastSeenParts = parts;
         crossing_.lastGrowthTime = now;
@@ -177,8 +177,8 @@ void Autoplay::StepHolding() {
 }
 
 void Autoplay::StepLaunching() {
-    engine::GameObject* ladder = LadderLayer();
-    const int parts = ladder ? ladder->ChildCount() : 0;
+    engine::GameObject* lastPart = nullptr;
+    const int parts = LadderParts(&lastPart);
     if (parts == 0) {
         // Released before the first part: nothing was launched; build again.
         phase_ = Phase::Idle;
@@ -187,7 +187,7 @@ void Autoplay::StepLaunching() {
     if (GameTime() - crossing_.releaseTime < kLandedAfterRelease)
         return;
     crossing_.parts = parts;
-    crossing_.endZ = ladder->GetChild(parts - 1)->transform().Position().z;
+    crossing_.endZ = lastPart->transform().Position().z;
     crossing_.coin = Coin::None;
     if (engine::GameObject* chest = crossing_.chest.Get()) {
         engine::GameObject* pickUp = chest->Find("CoinGetAnimation");
@@ -208,7 +208,12 @@ void Autoplay::StepWalking() {
         resultFrames_ = 0;
         return;
     }
-    if (glm::distance(at, to->wait) <= kArrivalDistance) {
+    // Standing still on the wait point: the walk on the ladder passes over that point on its
+    // way, so being there once is not yet an arrival.
+    const bool still = crossing_.seenWalking && glm::distance(at, crossing_.lastPosition) < 1e-4f;
+    crossing_.lastPosition = at;
+    crossing_.seenWalking = true;
+    if (still && glm::distance(at, to->wait) <= kArrivalDistance) {
         PrintCrossing(true);
         phase_ = Phase::Idle;
         idleFrames_ = 0;
@@ -321,9 +326,8 @@ bool Autoplay::ReadyToBuild(int& building) {
         return false;
     if (!IsShown(LayerChild("UIPlayLayer", "Root/TutorialText")))
         return false;
-    engine::GameObject* ladder = LadderLayer();
     engine::GameObject* character = Character();
-    if (ladder == nullptr || character == nullptr || ladder->ChildCount() != 0)
+    if (LadderLayer() == nullptr || character == nullptr || LadderParts(nullptr) != 0)
         return false;
     const glm::vec3 at = character->transform().Position();
     const int count = BuildingCount();
@@ -439,6 +443,24 @@ engine::GameObject* Autoplay::LadderLayer() {
         }
     }
     return ladderLayer_.Get();
+}
+
+// The parts standing in the ladder: the shown children of the ladder layer (its holder of
+// parked parts is hidden), the last attached one last.
+int Autoplay::LadderParts(engine::GameObject** lastPart) {
+    engine::GameObject* ladder = LadderLayer();
+    if (ladder == nullptr)
+        return 0;
+    int parts = 0;
+    for (int i = 0; i < ladder->ChildCount(); ++i) {
+        engine::GameObject* part = ladder->GetChild(i);
+        if (!part->ActiveSelf())
+            continue;
+        ++parts;
+        if (lastPart != nullptr)
+            *lastPart = part;
+    }
+    return parts;
 }
 
 engine::GameObject* Autoplay::Builds() {

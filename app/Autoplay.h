@@ -86,6 +86,8 @@ private:
         int lastSeenParts = 0;
         double lastGrowthTime = 0.0;
         float lowestWalkY = 0.0f;
+        glm::vec3 lastPosition{0.0f};
+        bool seenWalking = false;
     };
 
     struct Roof {
@@ -116,6 +118,7 @@ private:
     engine::GameObject* LayerChild(const char* layer, const char* path);
     engine::GameObject* Character();
     engine::GameObject* LadderLayer();
+    int LadderParts(engine::GameObject** lastPart);
     engine::GameObject* Builds();
     bool Click(engine::GameObject* button);
     void Press();

@@ -279,8 +279,10 @@ void PlayerController::ProcessMoveCamera() {
 void PlayerController::CheckCoins() {
     if (!stageController || !ladderController)
         return;
+    // A chest that is switched off (the first and the finish building's) is not there for the
+    // player: no coin can come out of it.
     engine::GameObject* chest = Ptr(stageController->GetNextBuildModel().buildChestObject);
-    if (chest == nullptr)
+    if (chest == nullptr || !chest->ActiveInHierarchy())
         return;
     engine::GameObject* lastPart = Ptr(ladderController->GetLastPart());
     if (lastPart == nullptr)

@@ -314,16 +314,32 @@ TEST_F(PlayerControllerTest, CoinIsTakenWithinSpanOfTheChestElseItFades) {
     }
 }
 
-TEST_F(PlayerControllerTest, NextBuildingWithoutChestNeitherTakesNorHides) {
-    engine::GameObject* chest = stage->buildModels[1].buildChestObject.Get();
-    if (chest == nullptr)
-        GTEST_SKIP() << "the drawn building has no chest";
-    stage->buildModels[1].buildChestObject.Reset();
-    StartPlay();
-    HoldForParts(PartsToLandOnNext());
-    RunFrames(70);
-    EXPECT_TRUE(chest->Find("Effect")->ActiveSelf());
-    EXPECT_FALSE(chest->Find("CoinGetAnimation")->ActiveSelf());
+// No chest on the next roof, or one switched off as on the finish building: the coin check
+// neither takes nor hides anything, even with the ladder's end right on the chest.
+TEST_F(PlayerControllerTest, NextBuildingWithoutAShownChestNeitherTakesNorHides) {
+    for (const bool recordHasChest : {false, true}) {
+        SCOPED_TRACE(recordHasChest);
+        GoHome();
+        engine::GameObject* chest = stage->buildModels[1].buildChestObject.Get();
+        if (chest == nullptr)
+            GTEST_SKIP() << "the drawn building has no chest";
+        if (recordHasChest) {
+            chest->SetActive(false);
+        } else {
+            stage->buildModels[1].buildChestObject.Reset();
+        }
+        const glm::vec3 at = chest->transform().Position();
+        chest->transform().SetPosition({at.x, at.y, ladder->transform().Position().z});
+        StartPlay();
+        HoldForParts(1);
+        RunFrames(70);
+        EXPECT_TRUE(chest->Find("Effect")->ActiveSelf());
+        EXPECT_FALSE(chest->Find("CoinGetAnimation")->ActiveSelf());
+        auto* counter = SceneRef()
+                            .Find("UI/UIPlayLayer/Root/CoinText/Text")
+                            ->GetComponent<engine::gui::RichLabel>();
+        EXPECT_EQ(counter->PlainText(), "0");
+    }
 }
 
 TEST_F(PlayerControllerTest, LandingRescuesPeopleInOrderAndTakesTheNextLimit) {
