@@ -86,6 +86,7 @@ void PhysicsWorld::AddCollider(BoxCollider& collider) {
         RebuildBody(*body, true);
     } else {
         MakeStatic(collider);
+        WakeAllBodies();  // a resting body may now touch it
     }
 }
 
