@@ -19,6 +19,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Random.h"
 #include "game/AllComponents.h"
+#include "ui/FpsDisplay.h"
 
 namespace rooftops {
 
@@ -144,6 +145,7 @@ int App::Run() {
     engine::PlatformOptions platform;
     platform.openedFromNotification = options_.openedFromNotification;
     engine::InstallDesktopPlatformServices(engine, platform);
+    ShowFpsLabel(engine, options_.showFps);
 
     std::unique_ptr<Autoplay> autoplay;
     if (options_.autoplay) {
