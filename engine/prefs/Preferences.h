@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -56,7 +57,7 @@ private:
     std::map<std::string, Value, std::less<>> entries_;
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
-    int lastReportedFailure_ = 0;
+    std::set<int> reportedFailures_;  // primary SQLite result codes already logged
 };
 
 }  // namespace engine

@@ -69,6 +69,18 @@ TEST(HeadlessStartTest, BadScriptLinesAreNamedByFileAndLineAndSkipped) {
     EXPECT_EQ(run.err.find("input.txt:2:"), std::string::npos);
 }
 
+TEST(HeadlessStartTest, TheLogFileGetsTheSameLevelledLines) {
+    TempDir data;
+    auto logFile = data.Path() / "game.log";
+    auto run = RunGame({"--headless", "--frames", "40", "--data-dir", data.Path().string(),
+                        "--log-file", logFile.string()});
+    ASSERT_EQ(run.exitCode, 0);
+    std::ifstream in(logFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[info] [TaviCore]: Load Scene: Start"), std::string::npos) << text;
+    EXPECT_EQ(text, run.err);
+}
+
 TEST(HeadlessStartTest, BadArgumentsAreRefusedWithUsage) {
     auto run = RunGame({"--frames", "lots"});
     EXPECT_EQ(run.exitCode, 2);
