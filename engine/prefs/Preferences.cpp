@@ -218,10 +218,9 @@ void Preferences::Write(std::string_view key, const Value& value) {
 }
 
 void Preferences::ReportWriteFailure(int code, const char* message) {
-    int kind = code & 0xff;  // one line per primary failure kind, not one per write
-    if (kind == lastReportedFailure_)
+    // One line per kind of failure, not one per write.
+    if (!reportedFailures_.insert(code & 0xff).second)
         return;
-    lastReportedFailure_ = kind;
     LogError(
         fmt::format("Preferences: cannot write to {} ({}); changes hold in memory for this run",
                     file_.string(), message ? message : sqlite3_errstr(code)));
