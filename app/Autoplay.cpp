@@ -422,7 +422,10 @@ int Autoplay::PlanParts(const Roof& from, const Roof& to) {
 }
 
 engine::GameObject* Autoplay::Layer(const char* name) {
-    return FindInScene(engine_.scene(), name);
+    engine::ObjectHandle& layer = layers_[name];
+    if (!layer)
+        layer = FindInScene(engine_.scene(), name);
+    return layer.Get();
 }
 
 engine::GameObject* Autoplay::LayerChild(const char* layer, const char* path) {

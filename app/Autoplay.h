@@ -24,6 +24,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -152,6 +153,7 @@ private:
     int clearedCoins_ = 0;
     std::int64_t frames_ = 0;
 
+    std::map<std::string, engine::ObjectHandle, std::less<>> layers_;
     engine::ObjectHandle builds_;
     engine::ObjectHandle ladderLayer_;
     engine::ObjectHandle character_;
