@@ -165,11 +165,11 @@ void Autoplay::StepHolding() {
         crossing_.lastSeenParts = parts;
         crossing_.lastGrowthTime = now;
     }
-    // Released half a part's time after the wanted part came, so one frame more or less of
-    // holding never changes the count.
-    const double wanted = (static_cast<double>(crossing_.targetParts) + 0.5) * kSecondsPerPart;
+    // Let go as soon as the ladder shows the wanted length, as a player watching it would: a
+    // release reaches the controller before its next growth step, so the count is exact
+    // however long the frames are.
     const bool limitReached = parts > 0 && now - crossing_.lastGrowthTime >= kStallSeconds;
-    if (now - crossing_.pressTime >= wanted || limitReached) {
+    if (parts >= crossing_.targetParts || limitReached) {
         Release();
         crossing_.releaseTime = now;
         phase_ = Phase::Launching;
