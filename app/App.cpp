@@ -8,11 +8,13 @@
 #include <random>
 
 #include "app/Autoplay.h"
+#include "app/Benchmarks.h"
 #include "app/InputScript.h"
 #include "app/SceneDump.h"
 #include "engine/Engine.h"
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/gui/GuiLayout.h"
 #include "engine/platform/Log.h"
@@ -105,6 +107,8 @@ int App::Run() {
     }
     if (headless)
         backend = std::make_unique<engine::HeadlessBackend>(options_.audio);
+    if (options_.benchmark)
+        backend = BackendForBenchmark(*options_.benchmark, std::move(backend));
     if (demo) {
         options_.autoplay = true;
         if (!options_.stages)
@@ -115,7 +119,7 @@ int App::Run() {
     engine::EngineConfig config;
     if (options_.dataDir) {
         config.dataDir = *options_.dataDir;
-    } else if (demo) {
+    } else if (demo || options_.benchmark) {
         config.dataDir = throwaway.Path();
     } else {
         config.dataDir = DefaultDataDir();
@@ -145,7 +149,11 @@ int App::Run() {
     engine::PlatformOptions platform;
     platform.openedFromNotification = options_.openedFromNotification;
     engine::InstallDesktopPlatformServices(engine, platform);
+    // A window always has sound; a headless run only when asked (--audio).
+    engine::InstallAudioService(engine, !headless || options_.audio);
     ShowFpsLabel(engine, options_.showFps);
+    if (options_.benchmark)
+        return RunBenchmark(*options_.benchmark, engine, std::cout);
 
     std::unique_ptr<Autoplay> autoplay;
     if (options_.autoplay) {

@@ -11,6 +11,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterStageComponents(registry);
     RegisterPlayerComponents(registry);
     RegisterUiComponents(registry);
+    RegisterSoundComponents(registry);
 }
 
 }  // namespace rooftops

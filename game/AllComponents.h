@@ -16,5 +16,7 @@ void RegisterStageComponents(engine::ComponentRegistry& registry);
 void RegisterPlayerComponents(engine::ComponentRegistry& registry);
 // Screens, options panel, pop-in, frame-rate label and pick-up effects (ui/UiComponents.cpp).
 void RegisterUiComponents(engine::ComponentRegistry& registry);
+// Sound director (game/sound/SoundComponents.cpp).
+void RegisterSoundComponents(engine::ComponentRegistry& registry);
 
 }  // namespace rooftops

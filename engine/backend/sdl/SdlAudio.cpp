@@ -1,0 +1,250 @@
+#include "engine/backend/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/audio/NullAudioService.h"
+#include "engine/audio/PcmConversion.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = 1024;
+// Channel 0 carries the music; the others are the effects' pool.
+constexpr int kMusicChannel = 0;
+constexpr int kEffectChannels = 16;
+constexpr int kEffectTag = 1;
+
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME));
+}
+
+int Milliseconds(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0f)
+        return 0;
+    return static_cast<int>(std::lround(std::min(seconds, 60.0f) * 1000.0f));
+}
+
+class SdlAudioService final : public AudioService {
+public:
+    SdlAudioService(int rate, int channels) : rate_(rate), channels_(channels) {
+        Mix_AllocateChannels(1 + kEffectChannels);
+        Mix_ReserveChannels(1);
+        Mix_GroupChannels(1, kEffectChannels, kEffectTag);
+        if (const char* cues = std::getenv("ROOFTOPS_AUDIO_CUES"); cues && *cues) {
+            cues_.open(cues, std::ios::trunc);
+            if (!cues_)
+                LogError(fmt::format("Audio: cannot write the cue file {}", cues));
+            Mix_SetPostMix(&SdlAudioService::CountMixed, this);
+        }
+    }
+
+    ~SdlAudioService() override {
+        Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
+        samples_.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    SdlAudioService(const SdlAudioService&) = delete;
+    SdlAudioService& operator=(const SdlAudioService&) = delete;
+
+    bool RegisterSample(std::string_view name, const AudioSample& sample) override {
+        if (!CheckSample(name, sample))
+            return false;
+        auto stored = std::make_unique<Stored>();
+        stored->pcm = ToInterleavedS16(sample, rate_, channels_);
+        stored->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored->pcm.data()),
+                                          static_cast<Uint32>(stored->pcm.size() * 2));
+        if (stored->chunk == nullptr) {
+            LogError(fmt::format("Audio: cannot keep sample '{}': {}", name, Mix_GetError()));
+            return false;
+        }
+        auto found = samples_.find(name);
+        if (found != samples_.end()) {
+            HaltChunk(found->second->chunk);
+            found->second = std::move(stored);
+        } else {
+            samples_.emplace(std::string(name), std::move(stored));
+        }
+        return true;
+    }
+
+    bool HasSample(std::string_view name) const override { return samples_.count(name) > 0; }
+
+    bool PlayEffect(std::string_view name, float volume) override {
+        Mix_Chunk* chunk = Find(name);
+        if (chunk == nullptr)
+            return false;
+        int channel = Mix_GroupAvailable(kEffectTag);
+        if (channel < 0) {
+            channel = Mix_GroupOldest(kEffectTag);
+            if (channel < 0)
+                return false;
+            Mix_HaltChannel(channel);
+        }
+        // The volume is set before the start, so the mixer never plays a moment too loud.
+        Mix_Volume(channel, MixerVolume(volume));
+        Cue(fmt::format("effect {}", name));
+        return Mix_PlayChannel(channel, chunk, 0) >= 0;
+    }
+
+    void StopEffects() override { Mix_HaltGroup(kEffectTag); }
+
+    bool PlayMusic(std::string_view name, float fadeInSeconds) override {
+        Mix_Chunk* chunk = Find(name);
+        if (chunk == nullptr)
+            return false;
+        Mix_HaltChannel(kMusicChannel);
+        Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
+        Mix_VolumeChunk(chunk, MixerVolume(musicVolume_));
+        music_ = chunk;
+        Cue(fmt::format("music {}", name));
+        const int fade = Milliseconds(fadeInSeconds);
+        const int started = fade > 0 ? Mix_FadeInChannel(kMusicChannel, chunk, -1, fade)
+                                     : Mix_PlayChannel(kMusicChannel, chunk, -1);
+        musicPlaying_ = started >= 0;
+        return musicPlaying_;
+    }
+
+    void StopMusic(float fadeOutSeconds) override {
+        if (!musicPlaying_)
+            return;
+        musicPlaying_ = false;
+        Cue("music-stop");
+        const int fade = Milliseconds(fadeOutSeconds);
+        if (fade > 0 && Mix_Playing(kMusicChannel)) {
+            Mix_FadeOutChannel(kMusicChannel, fade);
+        } else {
+            Mix_HaltChannel(kMusicChannel);
+        }
+    }
+
+    bool IsMusicPlaying() const override { return musicPlaying_; }
+
+    void SetMusicVolume(float volume) override {
+        musicVolume_ = ClampVolume(volume);
+        if (music_ != nullptr)
+            Mix_VolumeChunk(music_, MixerVolume(musicVolume_));
+    }
+
+    float MusicVolume() const override { return musicVolume_; }
+
+    void SetPaused(bool paused) override {
+        if (paused) {
+            Mix_Pause(-1);
+        } else {
+            Mix_Resume(-1);
+        }
+    }
+
+private:
+    // A sample in the device's layout; the mixer's chunk points into `pcm`.
+    struct Stored {
+        std::vector<std::int16_t> pcm;
+        Mix_Chunk* chunk = nullptr;
+        Stored() = default;
+        Stored(const Stored&) = delete;
+        Stored& operator=(const Stored&) = delete;
+        ~Stored() {
+            if (chunk != nullptr)
+                Mix_FreeChunk(chunk);
+        }
+    };
+
+    static void SDLCALL CountMixed(void* self, Uint8* stream, int bytes) {
+        (void)stream;
+        auto* service = static_cast<SdlAudioService*>(self);
+        service->mixedFrames_.fetch_add(bytes / (2 * service->channels_));
+    }
+
+    Mix_Chunk* Find(std::string_view name) const {
+        auto found = samples_.find(name);
+        return found == samples_.end() ? nullptr : found->second->chunk;
+    }
+
+    // Stops every channel that plays `chunk` (it is about to be freed).
+    void HaltChunk(Mix_Chunk* chunk) {
+        for (int channel = 0; channel <= kEffectChannels; ++channel) {
+            if (Mix_GetChunk(channel) == chunk)
+                Mix_HaltChannel(channel);
+        }
+        if (music_ == chunk) {
+            music_ = nullptr;
+            musicPlaying_ = false;
+        }
+    }
+
+    void Cue(const std::string& what) {
+        if (cues_.is_open())
+            cues_ << mixedFrames_.load() << ' ' << what << std::endl;
+    }
+
+    int rate_;
+    int channels_;
+    std::map<std::string, std::unique_ptr<Stored>, std::less<>> samples_;
+    Mix_Chunk* music_ = nullptr;
+    bool musicPlaying_ = false;
+    float musicVolume_ = 1.0f;
+    std::ofstream cues_;
+    std::atomic<std::int64_t> mixedFrames_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<AudioService> CreateSdlAudio(std::string* error) {
+    auto fail = [error](std::string reason) -> std::unique_ptr<AudioService> {
+        if (error != nullptr)
+            *error = std::move(reason);
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return fail(fmt::format("SDL audio: {}", SDL_GetError()));
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
+        std::string reason = fmt::format("SDL_mixer: {}", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(std::move(reason));
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail("SDL_mixer: the device did not take 16-bit samples");
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    LogInfo(fmt::format("Audio: sound on the '{}' driver, {} Hz, {} channels",
+                        driver ? driver : "?", rate, channels));
+    return std::make_unique<SdlAudioService>(rate, channels);
+}
+
+AudioService* InstallAudioService(Engine& engine, bool openDevice) {
+    std::unique_ptr<AudioService> service;
+    if (openDevice) {
+        std::string error;
+        service = CreateSdlAudio(&error);
+        if (!service)
+            LogInfo(fmt::format("Audio: no sound device ({}); the game plays silently", error));
+    }
+    if (!service)
+        service = std::make_unique<NullAudioService>();
+    return engine.services().Set<AudioService>(std::move(service));
+}
+
+}  // namespace engine
