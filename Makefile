@@ -22,10 +22,17 @@ test: build
 bench: build
 	@scripts/run-benchmarks $(BUILD_DIR)
 
+# The whole suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer. Leak
+# checks are off only for the `window` label, whose leaks lie in Mesa's unloaded driver (see
+# tests/sanitizers/lsan.supp).
+ASAN_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	@$(ASAN_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE window
+	@$(ASAN_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure \
+		-j $(JOBS) -L window
 
 # libFuzzer targets (clang, address and undefined-behaviour sanitizers) in build-fuzz/, each
 # run for FUZZ_SECONDS; see fuzz/run-fuzzers.
