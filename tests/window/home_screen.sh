@@ -5,7 +5,7 @@ source "$(dirname "$0")/common.bash"
 
 in_window "$work/log" "$binary" --data-dir "$work/data" --seed 7 \
     --screenshot "$work/home.png" --at-frame 45 --frames 50
-cp "$work/home.png" "${ROOFTOPS_SCREENSHOT_DIR:-$work}/home.png"
+if [ -n "${ROOFTOPS_SCREENSHOT_DIR:-}" ]; then cp "$work/home.png" "$ROOFTOPS_SCREENSHOT_DIR/home.png"; fi
 check_png "$work/home.png" 540 960
 grep -q 'Screenshot written' "$work/log"
 check_no_window_errors "$work/log"
