@@ -112,20 +112,8 @@ void GameBase::LoadData() {
     totalCoins = tavi::Settings::LoadInt(tavi::Constants::SettingsCoins, 0);
 }
 
-const char* GameBase::CurrentScreenName() const {
-    switch (uIController ? uIController->GetCurrentScreen() : UIScreens::HOME) {
-        case UIScreens::HOME:
-            return "HOME";
-        case UIScreens::PLAY:
-            return "PLAY";
-        case UIScreens::OPTION:
-            return "OPTION";
-        case UIScreens::GAME_OVER:
-            return "GAME_OVER";
-        case UIScreens::GAME_CLEAR:
-            return "GAME_CLEAR";
-    }
-    return "HOME";
+std::string_view GameBase::CurrentScreenName() const {
+    return UIScreenName(uIController ? uIController->GetCurrentScreen() : UIScreens::HOME);
 }
 
 void GameBase::OnApplicationPause(bool paused) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "core/EffectSlowMotion.h"
 #include "core/NotificationsUtils.h"
@@ -56,7 +57,7 @@ protected:
     void ManageAppOpenFromNotification();
     void LoadData();
     // The current screen's name, as sent to analytics.
-    const char* CurrentScreenName() const;
+    std::string_view CurrentScreenName() const;
 
 private:
     void ScheduleNotifications();
