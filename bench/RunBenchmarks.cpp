@@ -1,0 +1,184 @@
+// Figures of whole runs of the game binary: headless autoplay throughput over 100 stages, and
+// start-up (exec to the first boot frame and to the first game frame) with the peak resident
+// memory, headless and in a window. Each run is a child process; its peak memory comes from
+// the kernel's accounting of the child.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bench/BenchGame.h"
+
+extern char** environ;
+
+namespace {
+
+struct ChildRun {
+    bool ok = false;
+    std::string out;
+    double peakMegabytes = 0.0;
+};
+
+std::int64_t RealtimeNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Runs the game with `arguments`, standard output captured, the log discarded; the moment of
+// the spawn goes to the child in ROOFTOPS_EXEC_NS.
+ChildRun RunGame(const std::vector<std::string>& arguments) {
+    ChildRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const std::string program = bench::GameBinary().string();
+    std::vector<std::string> strings{program};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& text : strings)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).rfind("ROOFTOPS_EXEC_NS=", 0) != 0)
+            environment.emplace_back(*entry);
+    }
+    environment.emplace_back();
+    std::vector<char*> envp;
+    for (auto& text : environment)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    pid_t child = 0;
+    environment.back() = "ROOFTOPS_EXEC_NS=" + std::to_string(RealtimeNanoseconds());
+    envp[envp.size() - 2] = environment.back().data();
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return run;
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        run.out.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) == child) {
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+    return run;
+}
+
+double Figure(const std::string& text, const std::string& name) {
+    std::smatch match;
+    if (std::regex_search(text, match, std::regex(name + "=([0-9.]+)")))
+        return std::stod(match[1]);
+    return -1.0;
+}
+
+// Simulated frames per second of wall time over 100 headless stages played by the bot.
+void BM_AutoplayThroughput(benchmark::State& state) {
+    const auto dataDir = std::filesystem::temp_directory_path() / "rooftops-bench-autoplay";
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        ChildRun run = RunGame({"--headless", "--autoplay", "--stages", "100", "--seed", "7",
+                                "--data-dir", dataDir.string()});
+        const double frames = Figure(run.out, "frames");
+        const double wallMs = Figure(run.out, "wall_ms");
+        if (!run.ok || frames <= 0 || wallMs <= 0) {
+            state.SkipWithError("the autoplay run did not finish with its summary");
+            break;
+        }
+        state.SetIterationTime(wallMs / 1000.0);
+        state.counters["frames"] = frames;
+        state.counters["frames_per_s"] = frames / (wallMs / 1000.0);
+        state.counters["peak_rss_mb"] = run.peakMegabytes;
+    }
+    std::filesystem::remove_all(dataDir);
+    state.counters["budget_frames_per_s"] = 100000;
+    state.counters["budget_rss_mb"] = 40;
+}
+
+void MeasureStartup(benchmark::State& state, bool window) {
+    std::vector<std::string> arguments{"--benchmark", "startup"};
+    if (!window)
+        arguments.insert(arguments.begin(), "--headless");
+    const char* display = std::getenv("DISPLAY");
+    if (window && (display == nullptr || *display == '\0')) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    double boot = 0.0;
+    double game = 0.0;
+    double peak = 0.0;
+    for (auto _ : state) {
+        ChildRun run = RunGame(arguments);
+        boot = Figure(run.out, "first_boot_frame_ms");
+        game = Figure(run.out, "first_game_frame_ms");
+        if (!run.ok || boot < 0 || game < 0) {
+            state.SkipWithError("the start-up run printed no figures");
+            return;
+        }
+        state.SetIterationTime(boot / 1000.0);
+        peak = std::max(peak, run.peakMegabytes);
+    }
+    state.counters["first_boot_frame_ms"] = boot;
+    state.counters["first_game_frame_ms"] = game;
+    state.counters["peak_rss_mb"] = peak;
+}
+
+void BM_StartupHeadless(benchmark::State& state) {
+    MeasureStartup(state, false);
+}
+void BM_WindowStartup(benchmark::State& state) {
+    MeasureStartup(state, true);
+}
+
+// Peak resident memory of a windowed run through the busiest crossing, drawn.
+void BM_WindowBusiestRun(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    for (auto _ : state) {
+        ChildRun run = RunGame({"--benchmark", "busiest"});
+        const double render = Figure(run.out, "render_ms_per_frame");
+        if (!run.ok || render < 0) {
+            state.SkipWithError("the windowed busiest run printed no figures");
+            return;
+        }
+        state.SetIterationTime(render / 1000.0);
+        state.counters["peak_rss_mb"] = run.peakMegabytes;
+        state.counters["logic_us_per_frame"] = Figure(run.out, "logic_us_per_frame");
+    }
+    state.counters["budget_rss_mb"] = 100;
+}
+
+}  // namespace
+
+BENCHMARK(BM_AutoplayThroughput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartupHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowBusiestRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The windowed figures, under Xvfb with Mesa's software OpenGL at 540 x 960: start-up (exec to
+# the first boot frame and to the first game frame) with peak memory, and a frame of the
+# busiest crossing drawn (milliseconds per rendered frame, budget 2.3). Argument: the build
+# folder.
+set -euo pipefail
+build=${1:-build}
+exec xvfb-run -a -s "-screen 0 1080x1920x24" \
+    "$build/bench/rooftops_bench" --benchmark_filter='BM_Window' 2>/dev/null
