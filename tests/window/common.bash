@@ -8,15 +8,26 @@ here=$(dirname "${BASH_SOURCE[0]}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command under its own X server (Mesa's software OpenGL), keeping its log.
+# Runs a command under its own X server (Mesa's software OpenGL), keeping its log. Servers
+# started at the same moment by parallel runs can race for a display number; a run that found
+# no display is tried again.
 in_window() {
     local log=$1
     shift
-    if ! xvfb-run -a -s "-screen 0 1080x1920x24" "$@" >"$log.out" 2>"$log"; then
-        echo "failed: $*"
-        tail -n 30 "$log" "$log.out"
-        return 1
-    fi
+    local attempt
+    for attempt in 1 2 3; do
+        if xvfb-run -a -s "-screen 0 1080x1920x24" "$@" >"$log.out" 2>"$log"; then
+            if ! grep -q 'No display' "$log"; then
+                return 0
+            fi
+        elif ! grep -q 'No display' "$log"; then
+            break
+        fi
+        sleep 1
+    done
+    echo "failed: $*"
+    tail -n 30 "$log" "$log.out"
+    return 1
 }
 
 # The screenshot exists and shows a real picture of the given size.

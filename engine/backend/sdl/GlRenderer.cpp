@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -47,7 +48,8 @@ void GlRenderer::Release() {
         glDeleteBuffers(1, &mesh.indices);
     }
     glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVertices_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteCorners_);
     glDeleteBuffers(1, &spriteInstances_);
@@ -112,7 +114,28 @@ bool GlRenderer::Init(std::string* error) {
         }
     }
 
-    glGenVertexArrays(1, &emptyVao_);
+    // The sky grid: columns and rows of screen cells, fine enough for a smooth gradient.
+    constexpr int kSkyColumns = 8;
+    constexpr int kSkyRows = 24;
+    std::vector<glm::vec2> sky;
+    for (int row = 0; row < kSkyRows; ++row) {
+        for (int column = 0; column < kSkyColumns; ++column) {
+            const float x0 = -1.0f + 2.0f * column / kSkyColumns;
+            const float x1 = -1.0f + 2.0f * (column + 1) / kSkyColumns;
+            const float y0 = -1.0f + 2.0f * row / kSkyRows;
+            const float y1 = -1.0f + 2.0f * (row + 1) / kSkyRows;
+            sky.insert(sky.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
+        }
+    }
+    skyVertexCount_ = static_cast<int>(sky.size());
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVertices_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.size() * sizeof(glm::vec2)),
+                 sky.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
 
     const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
     glGenVertexArrays(1, &spriteVao_);
@@ -261,8 +284,8 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
     SetVec3(skyUniforms_.sunGlow, lighting_.sunGlow);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, skyVertexCount_);
     glEnable(GL_CULL_FACE);
 }
 

@@ -100,7 +100,9 @@ private:
     std::size_t instanceCapacity_ = 0;
     std::size_t instanceUsed_ = 0;
     std::vector<MeshInstance> staging_;
-    std::uint32_t emptyVao_ = 0;
+    std::uint32_t skyVao_ = 0;
+    std::uint32_t skyVertices_ = 0;
+    int skyVertexCount_ = 0;
     std::uint32_t spriteVao_ = 0;
     std::uint32_t spriteCorners_ = 0;
     std::uint32_t spriteInstances_ = 0;

@@ -100,8 +100,11 @@ int GlProgram::Uniform(const char* name) const {
 
 namespace shaders {
 
-// Lit, fogged meshes, one instance per renderer. The normal follows the inverse transpose of
-// the model's rotation and scale, computed from the columns (no shear in our hierarchies).
+// Lit, fogged meshes, one instance per renderer. Light and fog are worked out per vertex and
+// the fragments only take the interpolated colour: faces are flat and the fog is soft, so it
+// looks the same, and on a software renderer the per-pixel cost is what a frame spends most.
+// The normal follows the inverse transpose of the model's rotation and scale, from the
+// columns (no shear in our hierarchies).
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -112,31 +115,6 @@ layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vec3 c0 = iModel0.xyz;
-    vec3 c1 = iModel1.xyz;
-    vec3 c2 = iModel2.xyz;
-    vNormal = c0 * (aNormal.x / max(dot(c0, c0), 1e-8)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-8))
-            + c2 * (aNormal.z / max(dot(c2, c2), 1e-8));
-    vWorld = world.xyz;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const char* const kMeshFragment = R"(
-precision mediump float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -144,47 +122,65 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 uniform vec3 uCameraPosition;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-    vec3 n = normalize(vNormal);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 c0 = iModel0.xyz;
+    vec3 c1 = iModel1.xyz;
+    vec3 c2 = iModel2.xyz;
+    vec3 n = normalize(c0 * (aNormal.x / max(dot(c0, c0), 1e-8))
+                     + c1 * (aNormal.y / max(dot(c1, c1), 1e-8))
+                     + c2 * (aNormal.z / max(dot(c2, c2), 1e-8)));
     float sun = max(dot(n, uSunDirection), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 color = vColor.rgb * (ambient + uSunColor * sun) + vEmission;
-    float dist = length(vWorld - uCameraPosition);
+    vec3 color = iColor.rgb * (ambient + uSunColor * sun) + iEmission.rgb;
+    float dist = length(world.xyz - uCameraPosition);
     float fog = (1.0 - exp(-max(dist - uFog.x, 0.0) * uFog.y)) * uFog.z;
-    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+    vColor = vec4(mix(color, uFogColor, fog), iColor.a);
+    gl_Position = uViewProjection * world;
 }
 )";
 
-// The sky: one triangle covering the screen at the far plane, coloured by the view ray.
+const char* const kMeshFragment = R"(
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// The sky: a grid over the screen at the far plane, coloured per vertex by the view ray (a
+// gradient from the horizon up, a haze below it, a glow around the sun).
 const char* const kSkyVertex = R"(
+layout(location = 0) in vec2 aScreen;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vRay = far.xyz / far.w - uCameraPosition;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(
-precision mediump float;
-in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGroundHaze;
 uniform vec3 uSunDirection;
 uniform vec3 uSunGlow;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 d = normalize(vRay);
+    vec4 far = uInverseViewProjection * vec4(aScreen, 1.0, 1.0);
+    vec3 d = normalize(far.xyz / far.w - uCameraPosition);
     vec3 color = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.65, d.y))
                             : mix(uHorizon, uGroundHaze, smoothstep(0.0, 0.6, -d.y));
     float towardsSun = max(dot(d, uSunDirection), 0.0);
-    color += uSunGlow * (0.45 * pow(towardsSun, 6.0) + pow(towardsSun, 400.0));
-    fragColor = vec4(color, 1.0);
+    color += uSunGlow * (0.45 * pow(towardsSun, 6.0));
+    vColor = color;
+    gl_Position = vec4(aScreen, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+precision mediump float;
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 

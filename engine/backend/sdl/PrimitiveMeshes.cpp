@@ -7,8 +7,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // Low-poly look: few segments keep the silhouettes faceted and the vertex count small.
-constexpr int kRoundSegments = 16;
-constexpr int kSphereRings = 10;
+constexpr int kRoundSegments = 12;
+constexpr int kSphereRings = 8;
 
 std::uint16_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal) {
     mesh.vertices.push_back({position, normal});

@@ -17,7 +17,7 @@ namespace engine {
 struct MeshInstance {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
-    glm::vec4 emission{0.0f};  // rgb added after lighting
+    glm::vec4 emission{0.0f};  // rgb added after lighting; w: view depth, for sorting
 };
 
 struct TransparentMesh {
@@ -53,8 +53,8 @@ struct RenderFrame {
     glm::mat4 projection{1.0f};
     glm::vec3 cameraPosition{0.0f};
 
-    std::array<std::vector<MeshInstance>, kPrimitiveMeshCount> opaque;
-    std::vector<TransparentMesh> transparent;  // back to front once sorted
+    std::array<std::vector<MeshInstance>, kPrimitiveMeshCount> opaque;  // front to back
+    std::vector<TransparentMesh> transparent;                           // back to front once sorted
     std::vector<Sprite> shadows;
     std::array<std::vector<Sprite>, 2> particles;  // by SpriteBlend
     std::vector<GuiQuad> gui;

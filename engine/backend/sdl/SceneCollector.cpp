@@ -32,6 +32,15 @@ glm::vec4 ParticleColor(const ParticleEffect& effect, const ParticleEffect::Part
     return color;
 }
 
+// Radius of a sphere around a primitive mesh under this transform; generous, never too small.
+float BoundingRadius(PrimitiveMesh mesh, const glm::mat4& model) {
+    const float x = glm::length(glm::vec3(model[0]));
+    const float y = glm::length(glm::vec3(model[1]));
+    const float z = glm::length(glm::vec3(model[2]));
+    const bool tall = mesh == PrimitiveMesh::Cylinder || mesh == PrimitiveMesh::Capsule;
+    return 0.5f * x + (tall ? 1.0f : 0.5f) * y + 0.5f * z;
+}
+
 }  // namespace
 
 void SceneCollector::Collect(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) {
@@ -42,13 +51,30 @@ void SceneCollector::Collect(Scene& scene, glm::ivec2 framebufferSize, RenderFra
         if (root != nullptr && root->ActiveSelf())
             Visit(*root, frame);
     }
+    // Near opaque meshes first, so the depth test spares the shading of what they hide.
+    for (auto& group : frame.opaque) {
+        std::sort(group.begin(), group.end(), [](const MeshInstance& a, const MeshInstance& b) {
+            return a.emission.w < b.emission.w;
+        });
+    }
     std::sort(frame.transparent.begin(), frame.transparent.end(),
               [](const TransparentMesh& a, const TransparentMesh& b) {
                   return a.viewDepth > b.viewDepth;
               });
 }
 
-void SceneCollector::SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) const {
+bool SceneCollector::Visible(glm::vec3 centre, float radius) const {
+    for (const glm::vec4& plane : planes_) {
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
+            return false;
+    }
+    // planes_[4] is the near plane: its distance is the depth in front of the camera.
+    const float depth = glm::dot(glm::vec3(planes_[4]), centre) + planes_[4].w;
+    const float across = 2.0f * radius * pixelsPerUnitAtOne_ / std::max(depth, 1e-3f);
+    return across >= settings_.smallestPixels;
+}
+
+void SceneCollector::SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) {
     glm::vec3 position{0.0f, 12.0f, -14.0f};
     glm::vec3 forward = glm::normalize(glm::vec3(0.0f, -0.4f, 1.0f));
     glm::vec3 up{0.0f, 1.0f, 0.0f};
@@ -68,6 +94,16 @@ void SceneCollector::SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFra
     frame.projection = glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, settings_.nearPlane,
                                              settings_.farPlane);
     frame.cameraPosition = position;
+
+    // The view volume's planes from the rows of the view-projection matrix, normalised so
+    // that plane distances are in world units.
+    const glm::mat4 m = glm::transpose(frame.projection * frame.view);
+    const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                                 m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (int i = 0; i < 6; ++i)
+        planes_[i] = planes[i] / glm::length(glm::vec3(planes[i]));
+    pixelsPerUnitAtOne_ = static_cast<float>(std::max(framebufferSize.y, 1)) * 0.5f /
+                          std::tan(glm::radians(fieldOfView) * 0.5f);
 }
 
 void SceneCollector::Visit(const GameObject& object, RenderFrame& frame) const {
@@ -80,15 +116,17 @@ void SceneCollector::Visit(const GameObject& object, RenderFrame& frame) const {
             MeshInstance instance{model, material.GetColor(Material::kBaseColor), glm::vec4(0.0f)};
             if (instance.color.a <= 0.004f || Degenerate(model))
                 continue;
+            if (!Visible(glm::vec3(model[3]), BoundingRadius(renderer->Mesh(), model)))
+                continue;
             if (material.HasProperty(Material::kEmissionColor)) {
                 instance.emission = material.GetColor(Material::kEmissionColor);
             }
+            instance.emission.w = (frame.view * model[3]).z;
             const int mesh = PrimitiveIndex(renderer->Mesh());
             if (mesh < 0 || mesh >= kPrimitiveMeshCount)
                 continue;
             if (material.IsTransparent()) {
-                const float depth = (frame.view * model[3]).z;
-                frame.transparent.push_back({mesh, depth, instance});
+                frame.transparent.push_back({mesh, instance.emission.w, instance});
             } else {
                 frame.opaque[static_cast<std::size_t>(mesh)].push_back(instance);
             }
@@ -102,7 +140,10 @@ void SceneCollector::Visit(const GameObject& object, RenderFrame& frame) const {
                                       : 1.0f;
                 const float shrink =
                     effect->GetType() == ParticleEffect::Type::Fire ? 1.0f - 0.6f * age : 1.0f;
-                batch.push_back({glm::vec4(particle.position, 0.5f * particle.size * shrink),
+                const float halfSize = 0.5f * particle.size * shrink;
+                if (!Visible(particle.position, halfSize * 1.5f))
+                    continue;
+                batch.push_back({glm::vec4(particle.position, halfSize),
                                  ParticleColor(*effect, particle, age)});
             }
         } else if (dynamic_cast<const Animator*>(component.get()) != nullptr) {

@@ -3,6 +3,8 @@
 // every active mesh renderer (opaque ones grouped by primitive mesh, transparent ones sorted
 // back to front), the live particles of every particle effect, and a soft blob shadow under
 // each animated character (any active object with an Animator, whose origin is at its feet).
+// Meshes outside the view, or too small to cover a pixel, are left out: on a software
+// renderer the vertex work of off-screen pipes and people is most of a frame.
 
 #include <glm/glm.hpp>
 
@@ -16,6 +18,8 @@ class Scene;
 struct ViewSettings {
     float nearPlane = 0.3f;
     float farPlane = 600.0f;
+    // Meshes whose bounds cover less than this many pixels across are not drawn.
+    float smallestPixels = 0.75f;
     float shadowRadius = 0.45f;    // at scale 1
     float shadowStrength = 0.42f;  // darkness at the centre
 };
@@ -28,10 +32,14 @@ public:
     ViewSettings& settings() { return settings_; }
 
 private:
-    void SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) const;
+    void SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame);
     void Visit(const GameObject& object, RenderFrame& frame) const;
+    // Whether a sphere can show: inside the view and not smaller than a pixel or so.
+    bool Visible(glm::vec3 centre, float radius) const;
 
     ViewSettings settings_;
+    glm::vec4 planes_[6]{};            // of the view volume, normals pointing in
+    float pixelsPerUnitAtOne_ = 1.0f;  // projected size of 1 unit at distance 1
 };
 
 }  // namespace engine

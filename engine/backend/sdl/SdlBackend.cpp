@@ -234,39 +234,13 @@ void SdlBackend::DrawFrame(Engine& engine, glm::ivec2 size) {
     text_->EndFrame();
 }
 
-double SdlBackend::MeasureRender(Engine& engine, int frames) {
-    const glm::ivec2 size{drawableWidth_, drawableHeight_};
-    if (frames <= 0 || size.x <= 0 || size.y <= 0)
-        return 0.0;
-    DrawFrame(engine, size);  // warm: text pictures, buffer sizes
-    glFinish();
-    if (std::getenv("ROOFTOPS_RENDER_STATS")) {
-        std::size_t n = 0;
-        for (auto& g : frame_->opaque)
-            n += g.size();
-        LogInfo("STATS opaque " + std::to_string(n) + " transparent " +
-                std::to_string(frame_->transparent.size()) + " shadows " +
-                std::to_string(frame_->shadows.size()) + " particles " +
-                std::to_string(frame_->particles[0].size() + frame_->particles[1].size()) +
-                " gui " + std::to_string(frame_->gui.size()));
-    }
-    const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        DrawFrame(engine, size);
-        glFinish();
-    }
-    const std::chrono::duration<double, std::milli> spent =
-        std::chrono::steady_clock::now() - started;
-    return spent.count() / frames;
-}
-
 void SdlBackend::WaitForNextFrame(Engine& engine) {
     const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
     // No rate set yet (the boot scene): the platform's default of 60, as on a phone.
     constexpr int kDefaultFrameRate = 60;
-    const int rate = engine.time().TargetFrameRate() > 0 ? engine.time().TargetFrameRate()
-                                                         : kDefaultFrameRate;
+    const int rate =
+        engine.time().TargetFrameRate() > 0 ? engine.time().TargetFrameRate() : kDefaultFrameRate;
     const double wait = pacer_->WaitBeforeNextFrame(now, rate);
     if (wait > 0.0)
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));

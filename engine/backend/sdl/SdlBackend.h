@@ -69,6 +69,7 @@ private:
     explicit SdlBackend(const SdlBackendOptions& options);
     SdlFailure Open(std::string* error);
     void RefreshDrawableSize();
+    void DrawFrame(Engine& engine, glm::ivec2 size);
 
     SdlBackendOptions options_;
     bool videoStarted_ = false;
