@@ -43,5 +43,10 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# Long autoplay run with memory, pool and log figures (not part of the tests).
+SOAK_STAGES ?= 2000
+soak: build
+	@bench/soak.sh $(BUILD_DIR)/rooftops $(SOAK_STAGES)
+
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz
