@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/NullAudioService.h"
 #include "engine/audio/PcmConversion.h"
+#include "engine/backend/sdl/SdlLogBridge.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -213,6 +214,8 @@ std::unique_ptr<AudioService> CreateSdlAudio(std::string* error) {
             *error = std::move(reason);
         return nullptr;
     };
+    // SDL's own messages about the device keep the "[level] message" form of the log.
+    RouteSdlLogToEngine();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return fail(fmt::format("SDL audio: {}", SDL_GetError()));
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
