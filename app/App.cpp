@@ -95,9 +95,7 @@ int App::Run() {
         engine::SdlFailure failure = engine::SdlFailure::None;
         backend = engine::CreateSdlBackend(window, &error, &failure);
         if (!backend && failure == engine::SdlFailure::NoDisplay) {
-            engine::LogInfo("No display (" + error +
-                            "): running the headless autoplay demo "
-                            "instead");
+            engine::LogInfo(error + ": running the headless autoplay demo instead");
             headless = true;
             demo = true;
         } else if (!backend) {
