@@ -262,5 +262,21 @@ TEST(SoundRun, BothOptionsOffGiveSilence) {
     EXPECT_EQ(sound.Rms(0, static_cast<long>(sound.left.size())), 0.0);
 }
 
+TEST(SoundRun, LookingForTheDefaultDeviceLeavesOneAudioLineAndOnlyLogLines) {
+    TempDir folder;
+    const auto run = testsupport::RunGame(
+        {"--headless", "--audio", "--frames", "5", "--data-dir", folder.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int audioLines = 0;
+    std::istringstream lines(run.err);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.rfind('[', 0), 0u) << "not a log line: " << line;
+        audioLines += line.rfind("[info] Audio: ", 0) == 0 ? 1 : 0;
+    }
+    // Either the machine's device opened or it has none; a missing one is no failure.
+    EXPECT_EQ(audioLines, 1) << run.err;
+}
+
 }  // namespace
 }  // namespace rooftops

@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -206,6 +208,43 @@ private:
     std::atomic<std::int64_t> mixedFrames_{0};
 };
 
+// Runs `open` with the process's standard error caught. Sound libraries print straight to it
+// while they look for a device (ALSA lists every card it cannot find); those lines become
+// debug lines, so a machine without sound gets the one info line the caller writes. The
+// game's own log lines written meanwhile ("[level] ...") pass through unchanged.
+template <class Open>
+int WithStandardErrorCaught(Open open) {
+    std::fflush(stderr);
+    std::FILE* caught = std::tmpfile();
+    const int saved = caught != nullptr ? ::dup(STDERR_FILENO) : -1;
+    if (saved < 0 || ::dup2(::fileno(caught), STDERR_FILENO) < 0) {
+        if (saved >= 0)
+            ::close(saved);
+        if (caught != nullptr)
+            std::fclose(caught);
+        return open();
+    }
+    const int result = open();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::rewind(caught);
+    char line[1024];
+    while (std::fgets(line, sizeof line, caught) != nullptr) {
+        if (line[0] == '[') {
+            std::fputs(line, stderr);
+        } else {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            LogDebug("Audio device: " + text);
+        }
+    }
+    std::fflush(stderr);
+    std::fclose(caught);
+    return result;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioService> CreateSdlAudio(std::string* error) {
@@ -216,9 +255,11 @@ std::unique_ptr<AudioService> CreateSdlAudio(std::string* error) {
     };
     // SDL's own messages about the device keep the "[level] message" form of the log.
     RouteSdlLogToEngine();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (WithStandardErrorCaught([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0)
         return fail(fmt::format("SDL audio: {}", SDL_GetError()));
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
+    if (WithStandardErrorCaught([] {
+            return Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0);
+        }) != 0) {
         std::string reason = fmt::format("SDL_mixer: {}", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(std::move(reason));
