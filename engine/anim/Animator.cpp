@@ -87,7 +87,13 @@ void Animator::SetBool(std::string_view name, bool value) {
     auto found = parameters_.find(name);
     if (found == parameters_.end()) {
         parameters_.emplace(std::string(name), value);
+        // A parameter never set read false: setting it false changes nothing.
+        if (!value)
+            return;
     } else {
+        // Most callers set every parameter each frame; the state only moves on a change.
+        if (found->second == value)
+            return;
         found->second = value;
     }
     Reselect();

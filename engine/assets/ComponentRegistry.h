@@ -17,7 +17,11 @@ public:
 
     template <class T>
     void Register(std::string typeName) {
-        factories_[std::move(typeName)] = [] { return std::make_unique<T>(); };
+        factories_[std::move(typeName)] = [] {
+            auto component = std::make_unique<T>();
+            component->template NoteDefaultHooks<T>();
+            return component;
+        };
     }
     bool Knows(std::string_view typeName) const { return factories_.count(typeName) > 0; }
     // nullptr for an unknown type name.

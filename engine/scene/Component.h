@@ -17,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/Handle.h"
 #include "engine/tasks/Task.h"
@@ -62,15 +63,30 @@ public:
     void StopAllSequences();
 
     // Hooks called by the scene. Public so that the scene's dispatch stays simple; game code
-    // never calls them directly.
+    // never calls them directly. The per-frame hooks that a component does not override note
+    // so on their first call, and the scene stops calling them (most components have none).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+    virtual void Update() { idleHooks_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Marks the per-frame hooks that T leaves to this base class, so that the scene never
+    // visits them, not even while the component waits inactive. The places that create
+    // components by type call it; others are found out on their first call.
+    template <class T>
+    void NoteDefaultHooks() {
+        using Hook = void (Component::*)();
+        if constexpr (std::is_same_v<decltype(&T::FixedUpdate), Hook>)
+            idleHooks_ |= kIdleFixedUpdate;
+        if constexpr (std::is_same_v<decltype(&T::Update), Hook>)
+            idleHooks_ |= kIdleUpdate;
+        if constexpr (std::is_same_v<decltype(&T::LateUpdate), Hook>)
+            idleHooks_ |= kIdleLateUpdate;
+    }
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationFocus(bool focused) { (void)focused; }
     virtual void OnApplicationQuit() {}
@@ -80,13 +96,20 @@ private:
     friend class Scene;
     friend class Resources;
 
+    static constexpr unsigned char kIdleFixedUpdate = 1;
+    static constexpr unsigned char kIdleUpdate = 2;
+    static constexpr unsigned char kIdleLateUpdate = 4;
+
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool running_ = false;  // enabled and active: OnEnable has run, OnDisable not yet
     bool destroyed_ = false;
-    int slot_ = -1;  // index in the scene's update list
+    unsigned char idleHooks_ = 0;  // per-frame hooks left to the base class: not called
+    int slot_ = -1;                // index in the scene's list of components
+    int hookSlots_[3] = {
+        -1, -1, -1};  // indexes in the scene's per-hook lists  // index in the scene's update list
 };
 
 }  // namespace engine

@@ -38,6 +38,7 @@ public:
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->template NoteDefaultHooks<T>();
         T* added = component.get();
         AttachComponent(std::move(component), true);
         return added;

@@ -26,9 +26,31 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 void Scene::Register(Component& component) {
+    // A hook list's index is the bit of its idle hook.
+    static_assert(Component::kIdleFixedUpdate == 1 << kFixedUpdateList);
+    static_assert(Component::kIdleUpdate == 1 << kUpdateList);
+    static_assert(Component::kIdleLateUpdate == 1 << kLateUpdateList);
     component.slot_ = static_cast<int>(components_.size());
     components_.push_back(&component);
     ++liveComponents_;
+    for (int list = 0; list < kHookLists; ++list) {
+        if ((component.idleHooks_ & (1 << list)) != 0)
+            continue;
+        component.hookSlots_[list] = static_cast<int>(hookLists_[list].size());
+        hookLists_[list].push_back(&component);
+        ++liveInHookList_[list];
+    }
+}
+
+void Scene::DropFromHookList(HookList list, Component& component) {
+    std::vector<Component*>& members = hookLists_[list];
+    const int slot = component.hookSlots_[list];
+    if (slot >= 0 && slot < static_cast<int>(members.size()) &&
+        members[static_cast<std::size_t>(slot)] == &component) {
+        members[static_cast<std::size_t>(slot)] = nullptr;
+        --liveInHookList_[list];
+    }
+    component.hookSlots_[list] = -1;
 }
 
 void Scene::Unregister(Component& component) {
@@ -38,6 +60,8 @@ void Scene::Unregister(Component& component) {
         --liveComponents_;
     }
     component.slot_ = -1;
+    for (int list = 0; list < kHookLists; ++list)
+        DropFromHookList(static_cast<HookList>(list), component);
 }
 
 void Scene::Wake(Component& component) {
@@ -101,16 +125,36 @@ void Scene::ForEachRunning(Hook hook, bool startedOnly) {
     --iterating_;
 }
 
+template <class Hook>
+void Scene::ForEachRunningHook(HookList list, unsigned char idleBit, Hook hook) {
+    ++iterating_;
+    // Components created by a hook join the end of the list and wait for the next frame.
+    const std::size_t count = hookLists_[list].size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = hookLists_[list][i];
+        if (component == nullptr || !component->running_ || !component->started_)
+            continue;
+        hook(*component);
+        // The hook may have destroyed the component; its slot reads nullptr then.
+        if (hookLists_[list][i] == component && (component->idleHooks_ & idleBit) != 0)
+            DropFromHookList(list, *component);
+    }
+    --iterating_;
+}
+
 void Scene::FixedUpdate() {
-    ForEachRunning([](Component& component) { component.FixedUpdate(); });
+    ForEachRunningHook(kFixedUpdateList, Component::kIdleFixedUpdate,
+                       [](Component& component) { component.FixedUpdate(); });
 }
 
 void Scene::Update() {
-    ForEachRunning([](Component& component) { component.Update(); });
+    ForEachRunningHook(kUpdateList, Component::kIdleUpdate,
+                       [](Component& component) { component.Update(); });
 }
 
 void Scene::LateUpdate() {
-    ForEachRunning([](Component& component) { component.LateUpdate(); });
+    ForEachRunningHook(kLateUpdateList, Component::kIdleLateUpdate,
+                       [](Component& component) { component.LateUpdate(); });
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
@@ -242,6 +286,20 @@ void Scene::FlushDestroyed() {
             components_[write++] = component;
         }
         components_.resize(write);
+    }
+    for (int list = 0; list < kHookLists; ++list) {
+        std::vector<Component*>& members = hookLists_[list];
+        if (iterating_ != 0 || members.size() <= liveInHookList_[list] + 64)
+            continue;
+        std::size_t write = 0;
+        for (std::size_t read = 0; read < members.size(); ++read) {
+            Component* component = members[read];
+            if (component == nullptr)
+                continue;
+            component->hookSlots_[list] = static_cast<int>(write);
+            members[write++] = component;
+        }
+        members.resize(write);
     }
 }
 

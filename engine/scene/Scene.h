@@ -83,12 +83,22 @@ private:
     void AdoptRoot(std::unique_ptr<GameObject> object);
     template <class Hook>
     void ForEachRunning(Hook hook, bool startedOnly = true);
+    // Runs one per-frame hook on the started, running components of its list; a component
+    // whose hook turns out to be the empty default leaves the list.
+    enum HookList { kFixedUpdateList, kUpdateList, kLateUpdateList, kHookLists };
+    template <class Hook>
+    void ForEachRunningHook(HookList list, unsigned char idleBit, Hook hook);
+    void DropFromHookList(HookList list, Component& component);
 
     Engine& engine_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;  // update order; destroyed slots are nullptr
     std::size_t liveComponents_ = 0;
+    // Per-frame hook lists, in creation order like components_: only components that may have
+    // the hook (most have none of them) are visited each frame.
+    std::vector<Component*> hookLists_[kHookLists];
+    std::size_t liveInHookList_[kHookLists] = {};
     std::vector<Handle<Component>> toStart_;
     std::vector<ObjectHandle> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;

@@ -94,6 +94,9 @@ const glm::mat4& Transform::LocalToWorld() const {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
                           glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
         localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+        // The world rotation is kept with the matrix, under the same dirty flag.
+        worldRotation_ =
+            parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
         dirty_ = false;
     }
     return localToWorld_;
@@ -112,7 +115,9 @@ void Transform::SetPosition(glm::vec3 position) {
 }
 
 glm::quat Transform::Rotation() const {
-    return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    if (dirty_)
+        LocalToWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(glm::quat rotation) {
