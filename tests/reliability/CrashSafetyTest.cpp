@@ -48,22 +48,29 @@ public:
         out_ = ends[0];
     }
 
-    // Lets it write for `delay`, kills it, and returns the last step it reported whole.
-    std::int64_t KillAfter(std::chrono::microseconds delay, std::int64_t lastStep) {
+    // Lets it write for `delay` (counted from its first reported step when `afterFirstStep`,
+    // so that a slow start-up, as under the sanitizers, still leaves kills mid-write), kills
+    // it, and returns the last step it reported whole.
+    std::int64_t KillAfter(std::chrono::microseconds delay, bool afterFirstStep,
+                           std::int64_t lastStep) {
+        const std::int64_t before = lastStep;
+        if (afterFirstStep) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (lastStep == before && std::chrono::steady_clock::now() < giveUp)
+                lastStep = WaitAndRead(std::chrono::milliseconds(100), lastStep);
+        }
         const auto deadline = std::chrono::steady_clock::now() + delay;
         while (std::chrono::steady_clock::now() < deadline) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd ready{out_, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(left.count())) > 0)
-                lastStep = ReadSome(lastStep);
+            lastStep = WaitAndRead(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now()),
+                                   lastStep);
         }
         ::kill(pid_, SIGKILL);
         int status = 0;
         ::waitpid(pid_, &status, 0);
         // What it wrote before dying is still in the pipe.
-        for (std::int64_t before = -1; before != lastStep;) {
-            before = lastStep;
+        for (std::int64_t drained = -1; drained != lastStep;) {
+            drained = lastStep;
             lastStep = ReadSome(lastStep);
         }
         ::close(out_);
@@ -71,6 +78,13 @@ public:
     }
 
 private:
+    std::int64_t WaitAndRead(std::chrono::milliseconds wait, std::int64_t lastStep) {
+        pollfd ready{out_, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(wait.count())) > 0)
+            return ReadSome(lastStep);
+        return lastStep;
+    }
+
     std::int64_t ReadSome(std::int64_t lastStep) {
         char buffer[4096];
         ssize_t got = ::read(out_, buffer, sizeof buffer);
@@ -118,8 +132,9 @@ TEST(CrashSafetyTest, AWriterKilledAtRandomMomentsLosesNoWriteThatHadReturned) {
 
     for (int kill = 1; kill <= kKills; ++kill) {
         KilledWriter writer(data.Path());
-        acknowledged =
-            writer.KillAfter(std::chrono::microseconds(delayMicros(random)), acknowledged);
+        // Half the kills count from the start, so some land while the store is being opened.
+        acknowledged = writer.KillAfter(std::chrono::microseconds(delayMicros(random)),
+                                        kill % 2 == 0, acknowledged);
 
         log.Clear();
         auto prefs = engine::Preferences::Open(data.Path() / "prefs.sqlite");
@@ -141,7 +156,7 @@ TEST(CrashSafetyTest, AWriterKilledAtRandomMomentsLosesNoWriteThatHadReturned) {
             << "after kill " << kill;
     }
     // The kills must have landed while writing, not only before the first write.
-    EXPECT_GT(acknowledged, kKills);
+    EXPECT_GT(acknowledged, kKills / 2);
 }
 
 }  // namespace
