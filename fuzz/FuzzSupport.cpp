@@ -11,11 +11,11 @@
 #include <memory>
 #include <mutex>
 
-#include "core/CoreComponents.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/platform/PlatformServices.h"
+#include "game/AllComponents.h"
 
 namespace fuzzsupport {
 
@@ -78,8 +78,7 @@ engine::Engine& Engine(const EngineSetup& setup) {
         auto made =
             std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessBackend>(), config);
         if (setup.withComponents) {
-            engine::RegisterEngineComponents(made->registry());
-            tavi::RegisterCoreComponents(made->registry());
+            rooftops::RegisterAllComponents(made->registry());
             engine::InstallWorldServices(*made);
             engine::InstallGuiServices(*made);
             engine::InstallTestPlatformServices(*made);

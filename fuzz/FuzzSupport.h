@@ -18,7 +18,8 @@ struct EngineSetup {
     // Empty: a fresh folder under the process's throwaway root.
     std::filesystem::path resourcesDir;
     bool persistentPrefs = false;
-    // Register every engine and framework component and install their services.
+    // Register every component type (engine, framework, game, screens) and install the
+    // engine's services.
     bool withComponents = false;
 };
 

@@ -1,6 +1,7 @@
 // Template and scene files of any content through the template parser and the resource
 // loader: each file that parses is instantiated both as a template and as a scene, with the
-// engine's and the framework's real components reading its fields, and one frame is run.
+// real components of the engine, the framework and the game reading its fields, and one frame is
+// run.
 
 #include <cstddef>
 #include <cstdint>
