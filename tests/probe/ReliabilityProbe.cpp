@@ -5,8 +5,9 @@
 //                                           the JSON files and the object files without end,
 //                                           printing each step number once all its writes
 //                                           have returned
-//   reliability_probe write-all DATA_DIR    one round of every kind of write, twice, then
-//                                           prints what the run holds in memory
+//   reliability_probe write-all DATA_DIR    prints the stored coins, does one round of every
+//                                           kind of write, twice, then prints what the run
+//                                           holds in memory
 
 #include <unistd.h>
 
@@ -61,6 +62,8 @@ int WriteLoop() {
 }
 
 int WriteAll() {
+    // What an earlier run stored must still be readable, however the disk is doing.
+    Report("stored-coins=" + std::to_string(tavi::Settings::LoadInt("SettingsCoins", -1)));
     for (std::int32_t round = 1; round <= 2; ++round) {
         tavi::Settings::Save("ProbeCoins", 40 + round);
         tavi::Settings::Save("ProbeLanguage", round == 1 ? "es" : "en");

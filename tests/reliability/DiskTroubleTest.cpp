@@ -58,9 +58,18 @@ protected:
 
     // The preferences report a failing store once; the file helpers answer each call that
     // fails with false and its own error line, so a caller always learns of its failure.
+    // It also still reads the coins that the first, untroubled run stored.
     void ExpectProbeKeptValuesInMemory(const std::string& name) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Read(name + ".out"), "coins=42\nlanguage=en\nmusic=on\n") << Read(name + ".log");
+        const std::string first = Read("first.out");
+        const auto summary = first.find("autoplay: ");
+        ASSERT_NE(summary, std::string::npos) << first;
+        const auto coins = first.find(" coins=", summary);
+        ASSERT_NE(coins, std::string::npos) << first;
+        const std::string stored = first.substr(coins + 7, first.find(' ', coins + 7) - coins - 7);
+        EXPECT_EQ(Read(name + ".out"),
+                  "stored-coins=" + stored + "\ncoins=42\nlanguage=en\nmusic=on\n")
+            << Read(name + ".log");
         std::vector<std::string> errors = ErrorLines(Read(name + ".log"));
         int preferences = 0, jsonFile = 0, objectFile = 0;
         for (const auto& line : errors) {
@@ -106,7 +115,7 @@ void ExpectWholeFiles(const fs::path& before, const fs::path& after) {
 
 TEST_F(DiskTroubleTest, AReadOnlyDataFolderIsReportedOnceAndLeftAsItWas) {
     ShellResult shell = RunShell(Script(R"(
-"$BIN" --headless --data-dir "$D" --seed 5 --autoplay --stages 1 >/dev/null 2>"$OUT/first.log" || exit 1
+"$BIN" --headless --data-dir "$D" --seed 5 --autoplay --stages 1 >"$OUT/first.out" 2>"$OUT/first.log" || exit 1
 cp -a "$D" "$OUT/before"
 unshare -rm bash -c '
   mount --bind "$D" "$D" && mount -o remount,bind,ro "$D" || exit 1
@@ -130,7 +139,7 @@ TEST_F(DiskTroubleTest, AFullDiskIsReportedOnceAndKeepsWhatWasStored) {
     ShellResult shell = RunShell(Script(R"(
 unshare -rm bash -c '
   mount -t tmpfs -o size=1m tmpfs "$D" || exit 1
-  "$BIN" --headless --data-dir "$D" --seed 5 --autoplay --stages 1 >/dev/null 2>"$OUT/first.log" || exit 1
+  "$BIN" --headless --data-dir "$D" --seed 5 --autoplay --stages 1 >"$OUT/first.out" 2>"$OUT/first.log" || exit 1
   cp -a "$D" "$OUT/before"
   dd if=/dev/zero of="$D/filler" bs=4k 2>/dev/null
   "$BIN" --headless --data-dir "$D" --seed 6 --autoplay --stages 2 >"$OUT/run.out" 2>"$OUT/run.log"
