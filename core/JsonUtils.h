@@ -76,7 +76,8 @@ bool JsonUtils<T>::Load(std::string_view filename, T& data) {
         nlohmann::json value;
         try {
             value = nlohmann::json::parse(*text);
-        } catch (const nlohmann::json::parse_error& error) {
+        } catch (const nlohmann::json::exception& error) {
+            // Not JSON, or a number beyond what a double holds (1e999): damaged either way.
             failure = std::string(error.what()) + KeepDamagedFile(path);
         }
         if (failure.empty()) {

@@ -94,8 +94,48 @@ void PushArgument(fmt::dynamic_format_arg_store<fmt::format_context>& store,
 }
 
 // `text` with its placeholders filled, or `text` itself (logged) when it cannot be.
+// Field widths and precisions above this are refused: a text asking for a field a billion
+// characters wide would otherwise take the game's memory and seconds to build.
+constexpr long kMaxFieldWidth = 256;
+
+// The largest number written inside a placeholder's format spec ("{0:>12}" gives 12).
+long LargestSpecNumber(const std::string& text) {
+    long largest = 0;
+    bool inPlaceholder = false;
+    bool inSpec = false;
+    long current = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (!inPlaceholder && c == '{' && i + 1 < text.size() && text[i + 1] == '{') {
+            ++i;  // an escaped brace
+        } else if (c == '{') {
+            inPlaceholder = true;
+            inSpec = false;
+        } else if (c == ':' && inPlaceholder) {
+            inSpec = true;
+        } else if (c == '}') {
+            inPlaceholder = false;
+            inSpec = false;
+        }
+        if (inSpec && c >= '0' && c <= '9') {
+            current = std::min(current * 10 + (c - '0'), kMaxFieldWidth * 10);
+            largest = std::max(largest, current);
+        } else {
+            current = 0;
+        }
+    }
+    return largest;
+}
+
 std::string FormatText(std::string_view key, const std::string& text,
                        const std::vector<TranslationArg>& args) {
+    if (LargestSpecNumber(text) > kMaxFieldWidth) {
+        LogCoreError(
+            fmt::format("Translation Service: Cannot format text for key: {} (a field "
+                        "wider than {} characters)",
+                        key, kMaxFieldWidth));
+        return text;
+    }
     fmt::dynamic_format_arg_store<fmt::format_context> store;
     for (const auto& argument : args)
         PushArgument(store, argument);

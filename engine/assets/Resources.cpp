@@ -29,7 +29,8 @@ std::filesystem::path Resources::FileFor(std::string_view resourcePath) const {
 
 std::optional<std::string> Resources::LoadText(std::string_view resourcePath) const {
     // Resource paths are ours, but never let one climb out of the resources folder.
-    if (resourcePath.find("..") != std::string_view::npos)
+    if (resourcePath.empty() || resourcePath.front() == '/' ||
+        resourcePath.find("..") != std::string_view::npos)
         return std::nullopt;
     std::error_code failure;
     if (!std::filesystem::is_regular_file(FileFor(resourcePath), failure))

@@ -61,8 +61,24 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std:
     return text.str();
 }
 
+// Removes the temporary files that earlier writes of `file` left when they were killed
+// mid-way ("<name>.tmp-<pid>"), so they do not pile up.
+void RemoveStaleTemporaries(const std::filesystem::path& file) {
+    std::error_code failure;
+    const std::string prefix = file.filename().string() + ".tmp-";
+    const std::string own = prefix + std::to_string(::getpid());
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
+         entry.increment(failure)) {
+        std::string name = entry->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name != own)
+            std::filesystem::remove(entry->path(), failure);
+    }
+}
+
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
                          std::string* error) {
+    RemoveStaleTemporaries(file);
     std::filesystem::path temporary = file;
     temporary += ".tmp-" + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

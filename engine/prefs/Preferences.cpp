@@ -85,10 +85,9 @@ bool Preferences::OpenFile(const std::filesystem::path& file) {
         error = sqlite3_errstr(code);
     // SQLite opens a damaged file without complaint: the probe below is what finds out.
     ok = ok && Execute(db_, "PRAGMA busy_timeout=2000", error);
-    // A write-ahead log: each commit is one sync of the log, where the rollback journal took
-    // four (journal twice, the file, the folder), and still durable when the write returns.
-    // Where the log cannot be used SQLite keeps its journal, which works the same, slower.
-    ok = ok && Execute(db_, "PRAGMA journal_mode=WAL", error);
+    // The rollback journal, not a write-ahead log: a log needs its side files, so a read-only
+    // or full data folder could no longer even read the store. Writes are rare (settings and
+    // progress), so the extra syncs cost nothing that matters.
     ok = ok && Execute(db_, "PRAGMA synchronous=FULL", error);
     ok = ok && Execute(db_, kSchema, error);
     if (ok) {

@@ -88,6 +88,15 @@ TEST_F(JsonUtilsTest, UnreadableContentIsReportedWithTheFileName) {
     EXPECT_EQ(ReadRaw("other.json"), R"({"name": 5})");
 }
 
+TEST_F(JsonUtilsTest, ANumberBeyondADoubleIsADamagedFileNotACrash) {
+    WriteRaw("huge.json", R"({"name": "Ana", "coins": 1e999})");
+    Progress data{"stale", 9, {}};
+    EXPECT_FALSE(Files::Load("huge.json", data));
+    EXPECT_EQ(data, Progress{});
+    EXPECT_TRUE(log_.Contains("JsonUtils: Error Reading Json Format from file: huge.json"));
+    EXPECT_EQ(DamagedCopies("huge.json"), 1);
+}
+
 TEST_F(JsonUtilsTest, SaveIntoAMissingFolderFailsAndLeavesNothing) {
     EXPECT_FALSE(Files::Save("no/such/progress.json", Progress{}));
     EXPECT_TRUE(log_.Contains(

@@ -257,3 +257,29 @@ TEST_F(TranslationServiceTest, ShippedLocalesHoldEveryKeyInBothLanguages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields wider than a screen could ever show are refused, so a damaged or hostile locale text
+// cannot make one call build hundreds of megabytes; ordinary specs and plain colons still work.
+TEST(TranslationFieldWidthTest, HugeFieldWidthsAreRefusedAndOrdinaryOnesFormat) {
+    testsupport::TempDir resources;
+    std::filesystem::create_directories(resources.Path() / "Locales");
+    std::ofstream(resources.Path() / "Locales" / "en.json")
+        << R"({"Wide": "{0:666666510}", "Padded": "[{0:>5}]", "Colon": "Time: 123456789 {0}"})";
+    engine::EngineConfig config;
+    testsupport::TempDir data;
+    config.dataDir = data.Path();
+    config.resourcesDir = resources.Path();
+    engine::Engine engine(std::make_unique<engine::HeadlessBackend>(), config);
+    tavi::TranslationService::ResetState();
+    testsupport::LogCapture log;
+    auto& service = tavi::TranslationService::Instance();
+    EXPECT_EQ(service.GetText("Wide", 7), "{0:666666510}");
+    EXPECT_TRUE(log.Contains("Cannot format text for key: Wide"));
+    EXPECT_EQ(service.GetText("Padded", 7), "[    7]");
+    EXPECT_EQ(service.GetText("Colon", 7), "Time: 123456789 7");
+    tavi::TranslationService::ResetState();
+}
+
+}  // namespace
