@@ -422,7 +422,11 @@ int Autoplay::PlanParts(const Roof& from, const Roof& to) {
 }
 
 engine::GameObject* Autoplay::Layer(const char* name) {
-    engine::ObjectHandle& layer = layers_[name];
+    // Looked up by view: a key made from the name would allocate on every call.
+    auto found = layers_.find(std::string_view(name));
+    if (found == layers_.end())
+        found = layers_.emplace(name, engine::ObjectHandle()).first;
+    engine::ObjectHandle& layer = found->second;
     if (!layer)
         layer = FindInScene(engine_.scene(), name);
     return layer.Get();

@@ -4,12 +4,22 @@
 #include <cstdlib>
 #include <new>
 
+namespace bench {
+bool allocationWatch = false;
+// Kept out of line and visible, for a debugger's breakpoint.
+__attribute__((noinline)) void AllocationWatched() {
+    asm volatile("");
+}
+}  // namespace bench
+
 namespace {
 
 std::atomic<std::uint64_t> allocations{0};
 
 void* Allocate(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    if (bench::allocationWatch)
+        bench::AllocationWatched();
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();

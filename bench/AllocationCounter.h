@@ -10,4 +10,9 @@ namespace bench {
 // Allocations made through operator new since the program started.
 std::uint64_t AllocationCount();
 
+// Set around the frames whose allocations matter, so that a debugger can stop on those only
+// (break on bench::AllocationWatched).
+extern bool allocationWatch;
+void AllocationWatched();
+
 }  // namespace bench

@@ -101,7 +101,9 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
                             : player->IsWalking() ? "walk"
                                                   : "ready";
         const std::uint64_t before = bench::AllocationCount();
+        bench::allocationWatch = phase[0] == 'h' || phase[0] == 'l' || phase[0] == 'w';
         engine.RunFrame();
+        bench::allocationWatch = false;
         Tally& tally = phases[phase];
         tally.allocations += bench::AllocationCount() - before;
         ++tally.frames;

@@ -135,6 +135,12 @@ void Animator::ReadFields(const FieldReader& fields) {
 }
 
 void Animator::Awake() {
+    // The parameters that choose a state exist from the start (reading false, as unset ones
+    // do), so that setting them during play never allocates.
+    for (const char* name :
+         {"isDead", "isVictory", "isRunning", "isWalking", "isWaving", "isTexting"}) {
+        parameters_.emplace(name, false);
+    }
     for (std::size_t i = 0; i < kRigParts.size(); ++i) {
         RigPartState& state = rig_[i];
         GameObject* part = FindBelow(gameObject(), kRigParts[i]);

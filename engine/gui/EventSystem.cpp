@@ -37,8 +37,8 @@ GameObject* EventSystem::TopmostIn(const GuiLayout& layout, glm::vec2 screenPosi
 }
 
 GameObject* EventSystem::TopmostElementAt(glm::vec2 screenPosition) const {
-    const GuiLayout layout = LayoutGui(engine_.scene(), engine_.backend().ScreenSize());
-    return TopmostIn(layout, screenPosition);
+    LayoutGui(engine_.scene(), engine_.backend().ScreenSize(), queryLayout_);
+    return TopmostIn(queryLayout_, screenPosition);
 }
 
 bool EventSystem::IsOverBlockingElement(glm::vec2 screenPosition) const {
@@ -76,7 +76,9 @@ void EventSystem::Release(int fingerId, glm::vec2 position, const GuiLayout& lay
 }
 
 void EventSystem::AfterSequences() {
-    const std::vector<Touch> touches = engine_.input().Touches();
+    const std::vector<Touch>& current = engine_.input().Touches();
+    touches_.assign(current.begin(), current.end());
+    const std::vector<Touch>& touches = touches_;
     // Pointers that are gone without an end seen here (a scene load) are forgotten.
     for (auto press = presses_.begin(); press != presses_.end();) {
         bool present = false;
@@ -104,7 +106,8 @@ void EventSystem::AfterSequences() {
             continue;
         }
         // Laid out afresh for each press and release: a click may change the GUI.
-        const GuiLayout layout = LayoutGui(engine_.scene(), engine_.backend().ScreenSize());
+        LayoutGui(engine_.scene(), engine_.backend().ScreenSize(), pressLayout_);
+        const GuiLayout& layout = pressLayout_;
         switch (touch.phase) {
             case TouchPhase::Began:
                 Press(touch.fingerId, touch.position, layout);

@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 #include <map>
+#include <vector>
 
 #include "engine/FrameSystem.h"
 #include "engine/gui/GuiLayout.h"
@@ -51,6 +52,13 @@ private:
     Engine& engine_;
     // Every pointer seen down, with the button it went down on (empty when none).
     std::map<int, Handle<Button>> presses_;
+    // This frame's touches, copied (a click may change the input) into storage kept from
+    // frame to frame.
+    std::vector<Touch> touches_;
+    // Layouts kept from call to call for their storage: one for presses and releases, one for
+    // the "over the GUI?" question that game code may ask from inside a click.
+    GuiLayout pressLayout_;
+    mutable GuiLayout queryLayout_;
 };
 
 }  // namespace engine::gui

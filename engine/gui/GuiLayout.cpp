@@ -90,19 +90,24 @@ const GuiNode* GuiLayout::Find(const GameObject& object) const {
 
 GuiLayout LayoutGui(const Scene& scene, glm::vec2 screenSize) {
     GuiLayout layout;
+    LayoutGui(scene, screenSize, layout);
+    return layout;
+}
+
+void LayoutGui(const Scene& scene, glm::vec2 screenSize, GuiLayout& layout) {
     layout.scaling = ScaleForScreen(screenSize);
-    std::vector<GameObject*> canvases;
+    layout.nodes.clear();
+    layout.canvases.clear();
     for (int i = 0; i < scene.RootCount(); ++i)
-        FindCanvases(*scene.GetRoot(i), canvases);
+        FindCanvases(*scene.GetRoot(i), layout.canvases);
     const GuiRect canvasRect{glm::vec2(0.0f), layout.scaling.canvasSize};
-    for (GameObject* canvas : canvases) {
+    for (GameObject* canvas : layout.canvases) {
         GuiNode root;
         root.object = canvas;
         root.rect = canvasRect;
         layout.nodes.push_back(root);
         LayoutChildren(*canvas, canvasRect, Placement{}, layout.nodes);
     }
-    return layout;
 }
 
 std::optional<glm::vec2> ScreenCenterOf(const GameObject& object) {

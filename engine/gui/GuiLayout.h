@@ -38,7 +38,8 @@ struct GuiNode {
 
 struct GuiLayout {
     CanvasScaling scaling;
-    std::vector<GuiNode> nodes;  // draw order: bottom first
+    std::vector<GuiNode> nodes;         // draw order: bottom first
+    std::vector<GameObject*> canvases;  // the canvases laid out, in scene order
 
     const GuiNode* Find(const GameObject& object) const;
     glm::vec2 CanvasToScreen(glm::vec2 canvasPoint) const { return canvasPoint * scaling.scale; }
@@ -49,6 +50,9 @@ struct GuiLayout {
 };
 
 GuiLayout LayoutGui(const Scene& scene, glm::vec2 screenSize);
+// The same, into `layout`, whose storage is reused: laying out again does not allocate once
+// the GUI has been laid out at its largest.
+void LayoutGui(const Scene& scene, glm::vec2 screenSize, GuiLayout& layout);
 
 // The screen point (pixels, origin bottom left, as Input uses) at the centre of a GUI
 // object's rectangle; nothing when the object is not active in the hierarchy or not on a

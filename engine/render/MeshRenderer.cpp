@@ -63,8 +63,9 @@ void MeshRenderer::OnEnable() {
 }
 
 void MeshRenderer::OnDisable() {
-    if (RenderWorld* world = RenderWorld::Of(GetScene()))
-        world->Remove(*this);
+    // The world that listed it; a stage thrown away disables a thousand renderers at once.
+    if (listedIn_ != nullptr)
+        listedIn_->Remove(*this);
 }
 
 }  // namespace engine

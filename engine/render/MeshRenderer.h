@@ -27,6 +27,8 @@ enum class PrimitiveMesh { Box, Cylinder, Sphere, Capsule, Quad };
 std::optional<PrimitiveMesh> ParsePrimitiveMesh(std::string_view name);
 std::string_view PrimitiveMeshName(PrimitiveMesh mesh);
 
+class RenderWorld;
+
 class MeshRenderer final : public Component {
 public:
     PrimitiveMesh Mesh() const { return mesh_; }
@@ -40,7 +42,11 @@ public:
     void OnDisable() override;
 
 private:
+    friend class RenderWorld;
+
     PrimitiveMesh mesh_ = PrimitiveMesh::Box;
+    int renderWorldSlot_ = -1;         // index in the render world's list while listed
+    RenderWorld* listedIn_ = nullptr;  // the render world listing it, if any
     Material material_;
 };
 

@@ -20,13 +20,15 @@ public:
     // The list of the engine that runs `scene`; nullptr when none is installed.
     static RenderWorld* Of(const Scene& scene);
 
-    const std::vector<MeshRenderer*>& MeshRenderers() const { return meshRenderers_; }
+    const std::vector<MeshRenderer*>& MeshRenderers() const;
     const std::vector<ParticleEffect*>& ParticleEffects() const { return particleEffects_; }
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     const std::vector<VirtualCamera*>& VirtualCameras() const { return virtualCameras_; }
 
-    void Add(MeshRenderer& renderer) { meshRenderers_.push_back(&renderer); }
-    void Remove(MeshRenderer& renderer) { Erase(meshRenderers_, &renderer); }
+    // A stage has a thousand renderers, thrown away together: a removal leaves a hole that
+    // the next read of the list closes, so that removing is not a search and a shift each.
+    void Add(MeshRenderer& renderer);
+    void Remove(MeshRenderer& renderer);
     void Add(ParticleEffect& effect) { particleEffects_.push_back(&effect); }
     void Remove(ParticleEffect& effect) { Erase(particleEffects_, &effect); }
     void Add(Camera& camera) { cameras_.push_back(&camera); }
@@ -45,7 +47,10 @@ private:
         }
     }
 
-    std::vector<MeshRenderer*> meshRenderers_;
+    void CloseHoles() const;
+
+    mutable std::vector<MeshRenderer*> meshRenderers_;  // removed ones are nullptr until read
+    mutable std::size_t meshRendererHoles_ = 0;
     std::vector<ParticleEffect*> particleEffects_;
     std::vector<Camera*> cameras_;
     std::vector<VirtualCamera*> virtualCameras_;

@@ -33,8 +33,17 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::ActivationChanged(bool nowActive) {
     // Collect first: the hooks may add or destroy components and objects.
-    std::vector<Handle<Component>> affected;
-    std::vector<GameObject*> pending{this};
+    struct Lease {
+        Scene& scene;
+        Scene::ActivationScratch& scratch;
+        ~Lease() {
+            scratch.affected.clear();  // no handle outlives the call
+            scene.ReleaseActivationScratch();
+        }
+    } lease{scene_, scene_.AcquireActivationScratch()};
+    std::vector<Handle<Component>>& affected = lease.scratch.affected;
+    std::vector<GameObject*>& pending = lease.scratch.pending;
+    pending.push_back(this);
     while (!pending.empty()) {
         GameObject* object = pending.back();
         pending.pop_back();

@@ -64,6 +64,15 @@ void Scene::Unregister(Component& component) {
         DropFromHookList(static_cast<HookList>(list), component);
 }
 
+Scene::ActivationScratch& Scene::AcquireActivationScratch() {
+    if (activationDepth_ == activationScratch_.size())
+        activationScratch_.push_back(std::make_unique<ActivationScratch>());
+    ActivationScratch& scratch = *activationScratch_[activationDepth_++];
+    scratch.affected.clear();
+    scratch.pending.clear();
+    return scratch;
+}
+
 void Scene::Wake(Component& component) {
     if (component.awoken_ || component.destroyed_)
         return;
@@ -97,9 +106,10 @@ void Scene::WakeSubtree(GameObject& object) {
 void Scene::StartPending() {
     if (toStart_.empty())
         return;
-    std::vector<Handle<Component>> starting;
-    starting.swap(toStart_);
-    for (auto& handle : starting) {
+    // Components enabled by a Start join toStart_ for the next frame; both lists keep their
+    // storage from frame to frame.
+    starting_.swap(toStart_);
+    for (auto& handle : starting_) {
         Component* component = handle.Get();
         if (component == nullptr || component->started_ || component->destroyed_)
             continue;
@@ -110,6 +120,7 @@ void Scene::StartPending() {
         component->started_ = true;
         component->Start();
     }
+    starting_.clear();
 }
 
 template <class Hook>

@@ -90,6 +90,16 @@ private:
     void ForEachRunningHook(HookList list, unsigned char idleBit, Hook hook);
     void DropFromHookList(HookList list, Component& component);
 
+    // Working storage of GameObject::ActivationChanged, one set per nesting level (a hook may
+    // activate other objects), kept from call to call so that switching objects on and off
+    // does not allocate once warm.
+    struct ActivationScratch {
+        std::vector<Handle<Component>> affected;
+        std::vector<GameObject*> pending;
+    };
+    ActivationScratch& AcquireActivationScratch();
+    void ReleaseActivationScratch() { --activationDepth_; }
+
     Engine& engine_;
     Scheduler scheduler_;
     std::vector<std::unique_ptr<GameObject>> roots_;
@@ -100,9 +110,12 @@ private:
     std::vector<Component*> hookLists_[kHookLists];
     std::size_t liveInHookList_[kHookLists] = {};
     std::vector<Handle<Component>> toStart_;
+    std::vector<Handle<Component>> starting_;  // the ones StartPending is starting
     std::vector<ObjectHandle> pendingDestroy_;
     std::vector<Handle<Component>> pendingComponentDestroy_;
     int iterating_ = 0;
+    std::vector<std::unique_ptr<ActivationScratch>> activationScratch_;
+    std::size_t activationDepth_ = 0;
 };
 
 }  // namespace engine
