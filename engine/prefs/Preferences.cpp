@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include "engine/platform/DataFiles.h"
 #include "engine/platform/Log.h"
 
@@ -37,27 +39,45 @@ std::unique_ptr<Preferences> Preferences::InMemory() {
 
 std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& file) {
     std::unique_ptr<Preferences> prefs(new Preferences());
-    if (prefs->OpenFile(file))
+    const OpenResult result = prefs->OpenFile(file, false);
+    if (result == OpenResult::Ok)
         return prefs;
-    if (std::filesystem::exists(file)) {
-        auto aside = MoveAsideDamaged(file);
-        if (aside) {
+    prefs->entries_.clear();
+    if (result == OpenResult::Damaged) {
+        if (auto aside = MoveAsideDamaged(file)) {
+            // The write-ahead log of a damaged store goes with it, so the fresh one never
+            // replays it.
+            for (const char* side : {"-wal", "-shm"}) {
+                std::filesystem::path sideFile = file.string() + side;
+                std::error_code ignored;
+                if (std::filesystem::exists(sideFile, ignored))
+                    std::filesystem::rename(sideFile, aside->string() + side, ignored);
+            }
             LogError(
-                fmt::format("Preferences: {} cannot be used; kept aside as {} and a fresh "
+                fmt::format("Preferences: {} cannot be used ({}); kept aside as {} and a fresh "
                             "store started",
-                            file.string(), aside->string()));
-            prefs->entries_.clear();
-            if (prefs->OpenFile(file))
+                            file.string(), prefs->openError_, aside->string()));
+            if (prefs->OpenFile(file, false) == OpenResult::Ok)
                 return prefs;
+            prefs->entries_.clear();
         } else {
-            LogError(fmt::format("Preferences: {} cannot be used and cannot be moved aside",
-                                 file.string()));
+            LogError(fmt::format("Preferences: {} cannot be used ({}) and cannot be moved aside",
+                                 file.string(), prefs->openError_));
         }
+    } else if (std::filesystem::exists(file) && prefs->OpenFile(file, true) == OpenResult::Ok) {
+        // A read-only or full data folder: the store is sound, only its writing fails. Read
+        // what it holds; changes hold in memory for this run.
+        LogError(
+            fmt::format("Preferences: {} cannot be written ({}); its settings are read as "
+                        "they are and changes hold in memory for this run",
+                        file.string(), prefs->openError_));
+        prefs->reportedFailures_.insert(SQLITE_READONLY);
+        return prefs;
     }
     LogError(
-        fmt::format("Preferences: {} cannot be opened; this run keeps its settings in "
+        fmt::format("Preferences: {} cannot be opened ({}); this run keeps its settings in "
                     "memory only",
-                    file.string()));
+                    file.string(), prefs->openError_));
     prefs->entries_.clear();
     prefs->file_ = file;
     return prefs;
@@ -74,42 +94,79 @@ void Preferences::Close() {
     }
 }
 
-bool Preferences::OpenFile(const std::filesystem::path& file) {
+namespace {
+
+// A file URI for SQLite: every byte but the unreserved ones and "/" percent-encoded.
+std::string FileUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += fmt::format("%{:02X}", c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file, bool readOnly) {
     Close();
     file_ = file;
-    int code =
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    openError_.clear();
+    int code = readOnly ? sqlite3_open_v2(FileUri(file).c_str(), &db_,
+                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                        : sqlite3_open_v2(file.c_str(), &db_,
+                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool damaged = false;
+    auto fail = [&](const std::string& why) {
+        code = db_ ? sqlite3_extended_errcode(db_) : code;
+        damaged = damaged || IsDamage(code);
+        if (openError_.empty())
+            openError_ = why;
+        return false;
+    };
+    bool ok = code == SQLITE_OK || fail(sqlite3_errstr(code));
     std::string error;
-    bool ok = code == SQLITE_OK;
-    if (!ok)
-        error = sqlite3_errstr(code);
-    // SQLite opens a damaged file without complaint: the probe below is what finds out.
-    ok = ok && Execute(db_, "PRAGMA busy_timeout=2000", error);
-    // The rollback journal, not a write-ahead log: a log needs its side files, so a read-only
-    // or full data folder could no longer even read the store. Writes are rare (settings and
-    // progress), so the extra syncs cost nothing that matters.
-    ok = ok && Execute(db_, "PRAGMA synchronous=FULL", error);
-    ok = ok && Execute(db_, kSchema, error);
+    // SQLite opens a damaged file without complaint: the probes below are what find out.
+    ok = ok && (Execute(db_, "PRAGMA busy_timeout=2000", error) || fail(error));
+    if (!readOnly) {
+        // A write-ahead log: each commit is one sync of the log instead of four, and still
+        // durable when the write returns. A read-only or full folder is opened read-only.
+        ok = ok && (Execute(db_, "PRAGMA journal_mode=WAL", error) || fail(error));
+        ok = ok && (Execute(db_, "PRAGMA synchronous=FULL", error) || fail(error));
+        ok = ok && (Execute(db_, kSchema, error) || fail(error));
+    }
     if (ok) {
         sqlite3_stmt* check = nullptr;
-        ok = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-             sqlite3_step(check) == SQLITE_ROW &&
-             std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-        if (!ok)
-            error = "integrity check failed";
+        if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK ||
+            sqlite3_step(check) != SQLITE_ROW) {
+            ok = fail(sqlite3_errmsg(db_));
+        } else if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) !=
+                   "ok") {
+            damaged = true;
+            ok = fail("integrity check failed");
+        }
         sqlite3_finalize(check);
     }
     if (ok) {
         sqlite3_stmt* rows = nullptr;
-        ok = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &rows, nullptr) ==
-             SQLITE_OK;
+        if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &rows, nullptr) !=
+            SQLITE_OK) {
+            ok = fail(sqlite3_errmsg(db_));
+        }
         while (ok) {
             int step = sqlite3_step(rows);
             if (step == SQLITE_DONE)
                 break;
             if (step != SQLITE_ROW) {
-                ok = false;
-                error = sqlite3_errmsg(db_);
+                ok = fail(sqlite3_errmsg(db_));
                 break;
             }
             std::string key(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
@@ -123,15 +180,13 @@ bool Preferences::OpenFile(const std::filesystem::path& file) {
                 entries_[key] = std::string(text ? reinterpret_cast<const char*>(text) : "");
             }
         }
-        if (!ok && error.empty())
-            error = sqlite3_errmsg(db_);
         sqlite3_finalize(rows);
     }
-    if (!ok) {
-        LogDebug(fmt::format("Preferences: {}: {}", file.string(), error));
-        Close();
-    }
-    return ok;
+    if (ok)
+        return OpenResult::Ok;
+    LogDebug(fmt::format("Preferences: {}: {}", file.string(), openError_));
+    Close();
+    return damaged ? OpenResult::Damaged : OpenResult::Unavailable;
 }
 
 bool Preferences::HasKey(std::string_view key) const {

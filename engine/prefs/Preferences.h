@@ -49,7 +49,10 @@ public:
 private:
     using Value = std::variant<std::int32_t, float, std::string>;
     Preferences() = default;
-    bool OpenFile(const std::filesystem::path& file);
+    // Damaged: the file is not a sound store (moved aside). Unavailable: it cannot be opened
+    // for writing (a read-only or full folder) or at all; it is left as it is.
+    enum class OpenResult { Ok, Damaged, Unavailable };
+    OpenResult OpenFile(const std::filesystem::path& file, bool readOnly);
     void Close();
     void Write(std::string_view key, const Value& value);
     void ReportWriteFailure(int code, const char* message);
@@ -57,6 +60,7 @@ private:
     std::map<std::string, Value, std::less<>> entries_;
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    std::string openError_;
     std::set<int> reportedFailures_;  // primary SQLite result codes already logged
 };
 

@@ -80,6 +80,23 @@ TEST(PreferencesTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(engine::Preferences::Open(file)->GetInt("k"), 3);
 }
 
+TEST(PreferencesTest, AStrayWriteAheadLogBesideADamagedStoreIsNeverReplayed) {
+    TempDir folder;
+    auto file = folder.Path() / "prefs.sqlite";
+    std::ofstream(file, std::ios::binary) << std::string(2048, '\x33');
+    std::ofstream(file.string() + "-wal", std::ios::binary) << std::string(512, '\x44');
+    {
+        LogCapture log;
+        auto prefs = engine::Preferences::Open(file);
+        prefs->SetInt("k", 5);
+        EXPECT_EQ(log.Count("[error]"), 1);
+    }
+    LogCapture log;
+    auto reopened = engine::Preferences::Open(file);
+    EXPECT_EQ(reopened->GetInt("k"), 5);
+    EXPECT_EQ(log.Count("[error]"), 0);
+}
+
 TEST(PreferencesTest, AStoreThatCannotWriteKeepsValuesInMemoryAndLogsOnce) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes to read-only files";
