@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/gui/GuiLayout.h"
 #include "engine/platform/Log.h"
 #include "game/flow/GameController.h"
@@ -157,13 +158,16 @@ int RunBusiest(engine::Engine& engine, std::ostream& out) {
         return 1;
     double frameUs = 0.0;
     double renderMs = 0.0;
+    long drawCalls = 0;
     int frames = 0;
     while (crossing.Lasts() && frames < 10000) {
         const auto started = Clock::now();
         engine.RunFrame();
         frameUs += MicrosecondsSince(started);
-        if (windowed)
+        if (windowed) {
             renderMs += wrapped->LastFrameMilliseconds();
+            drawCalls += wrapped->LastDrawCalls();
+        }
         ++frames;
     }
     engine.Quit();
@@ -172,7 +176,8 @@ int RunBusiest(engine::Engine& engine, std::ostream& out) {
         fmt::format("benchmark busiest: frames={} followers={} logic_us_per_frame={:.2f}", frames,
                     crossing.Followers(), (frameUs - renderMs * 1000.0) * perFrame);
     if (windowed)
-        figures += fmt::format(" render_ms_per_frame={:.3f}", renderMs * perFrame);
+        figures += fmt::format(" render_ms_per_frame={:.3f} draw_calls_per_frame={:.1f}",
+                               renderMs * perFrame, static_cast<double>(drawCalls) * perFrame);
     figures += fmt::format(" peak_rss_mb={:.1f} backend={}\n",
                            static_cast<double>(PeakResidentKilobytes()) / 1024.0,
                            windowed ? "window" : "headless");
@@ -202,6 +207,11 @@ void BenchmarkBackend::Render(engine::Engine& engine) {
     const auto started = Clock::now();
     inner_->Render(engine);
     lastFrameMilliseconds_ = MicrosecondsSince(started) / 1000.0;
+}
+
+int BenchmarkBackend::LastDrawCalls() const {
+    const auto* window = dynamic_cast<const engine::SdlBackend*>(inner_.get());
+    return window != nullptr ? window->LastDrawCalls() : 0;
 }
 
 std::unique_ptr<engine::Backend> BackendForBenchmark(std::string_view name,

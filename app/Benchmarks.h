@@ -53,6 +53,8 @@ public:
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     // Milliseconds the last drawn frame took, swap included.
     double LastFrameMilliseconds() const { return lastFrameMilliseconds_; }
+    // Draw calls of the last drawn frame (0 without a window).
+    int LastDrawCalls() const;
 
 private:
     std::unique_ptr<engine::Backend> inner_;

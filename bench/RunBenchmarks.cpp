@@ -146,6 +146,8 @@ void MeasureStartup(benchmark::State& state, bool window) {
     state.counters["first_boot_frame_ms"] = boot;
     state.counters["first_game_frame_ms"] = game;
     state.counters["peak_rss_mb"] = peak;
+    state.counters["budget_boot_ms"] = 100;
+    state.counters["budget_rss_mb"] = window ? 100 : 40;
 }
 
 void BM_StartupHeadless(benchmark::State& state) {
@@ -172,6 +174,8 @@ void BM_WindowBusiestRun(benchmark::State& state) {
         state.SetIterationTime(render / 1000.0);
         state.counters["peak_rss_mb"] = run.peakMegabytes;
         state.counters["logic_us_per_frame"] = Figure(run.out, "logic_us_per_frame");
+        state.counters["draw_calls_per_frame"] = Figure(run.out, "draw_calls_per_frame");
+        state.counters["budget_ms"] = 2.3;
     }
     state.counters["budget_rss_mb"] = 100;
 }

@@ -184,6 +184,7 @@ bool GlRenderer::Init(std::string* error) {
 }
 
 void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
+    drawCalls_ = 0;
     if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0)
         return;
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
@@ -266,6 +267,7 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame) {
         const std::size_t offset = StreamInstances(group.data(), group.size());
         glBindVertexArray(mesh.vao);
         PointInstances(offset);
+        ++drawCalls_;
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(group.size()));
     }
@@ -285,6 +287,7 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
+    ++drawCalls_;
     glDrawArrays(GL_TRIANGLES, 0, skyVertexCount_);
     glEnable(GL_CULL_FACE);
 }
@@ -304,6 +307,7 @@ void GlRenderer::DrawSprites(const std::vector<Sprite>& sprites) {
     Reserve(GL_ARRAY_BUFFER, spriteInstances_, sprites.size() * sizeof(Sprite), spriteCapacity_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sprites.size() * sizeof(Sprite)),
                     sprites.data());
+    ++drawCalls_;
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(sprites.size()));
 }
 
@@ -343,6 +347,7 @@ void GlRenderer::DrawTransparent(const RenderFrame& frame) {
         const MeshBuffers& buffers = meshes_[static_cast<std::size_t>(mesh)];
         glBindVertexArray(buffers.vao);
         PointInstances(base + start * sizeof(MeshInstance));
+        ++drawCalls_;
         glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(end - start));
         start = end;
@@ -410,6 +415,7 @@ void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize) {
         while (end < frame.gui.size() && frame.gui[end].texture == texture)
             ++end;
         glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture_);
+        ++drawCalls_;
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6),
                      static_cast<GLsizei>((end - start) * 6));
         start = end;

@@ -43,12 +43,15 @@ public:
     bool Init(std::string* error);
     // Draws the frame into the current framebuffer of the given pixel size.
     void Draw(const RenderFrame& frame, glm::ivec2 framebufferSize);
+    // Draw calls the last Draw issued (for the benchmarks).
+    int DrawCalls() const { return drawCalls_; }
 
     Lighting& lighting() { return lighting_; }
     // A 1 x 1 white texture, for GUI quads without a texture of their own.
     std::uint32_t WhiteTexture() const { return whiteTexture_; }
 
 private:
+    int drawCalls_ = 0;
     struct MeshBuffers {
         std::uint32_t vao = 0;
         std::uint32_t vertices = 0;

@@ -246,6 +246,10 @@ void SdlBackend::WaitForNextFrame(Engine& engine) {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
+int SdlBackend::LastDrawCalls() const {
+    return renderer_ ? renderer_->DrawCalls() : 0;
+}
+
 glm::vec2 SdlBackend::ScreenSize() const {
     return {static_cast<float>(std::max(drawableWidth_, 1)),
             static_cast<float>(std::max(drawableHeight_, 1))};

@@ -58,6 +58,8 @@ public:
 
     // Milliseconds the last Render call took on the CPU side (collecting and issuing draws).
     double LastRenderMilliseconds() const { return lastRenderMilliseconds_; }
+    // Draw calls of the last rendered frame.
+    int LastDrawCalls() const;
     // Whether swaps wait for the display's refresh.
     bool VsyncActive() const { return vsync_; }
     // Resizes the window (in screen points), as a person dragging its border would.
