@@ -184,5 +184,21 @@ void BM_WindowBusiestRun(benchmark::State& state) {
 
 BENCHMARK(BM_AutoplayThroughput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartupHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowBusiestRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// The windowed figures exist only with a display (scripts/bench/window.sh runs them under
+// Xvfb); without one they are left out rather than reported as errors.
+namespace {
+const bool windowBenchmarksRegistered = [] {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        return false;
+    benchmark::RegisterBenchmark("BM_WindowStartup", BM_WindowStartup)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("BM_WindowBusiestRun", BM_WindowBusiestRun)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    return true;
+}();
+}  // namespace
