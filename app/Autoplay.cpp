@@ -35,19 +35,9 @@ constexpr double kStallSeconds = 0.45;
 constexpr float kArrivalDistance = 0.05f;
 constexpr float kFallDepth = 1.0f;
 
-engine::GameObject* FindByName(engine::GameObject& object, std::string_view name) {
-    if (object.Name() == name)
-        return &object;
-    for (int i = 0; i < object.ChildCount(); ++i) {
-        if (auto* found = FindByName(*object.GetChild(i), name))
-            return found;
-    }
-    return nullptr;
-}
-
 engine::GameObject* FindInScene(engine::Scene& scene, std::string_view name) {
     for (int i = 0; i < scene.RootCount(); ++i) {
-        if (auto* found = FindByName(*scene.GetRoot(i), name))
+        if (auto* found = scene.GetRoot(i)->FindInSubtree(name))
             return found;
     }
     return nullptr;

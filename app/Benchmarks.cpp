@@ -35,23 +35,13 @@ constexpr int kSettleFrames = 30;
 // Fresh stages drawn at most while looking for one with eight people (about one in 48 has).
 constexpr int kMaxStageDraws = 2000;
 
-engine::GameObject* FindByName(engine::GameObject& object, std::string_view name) {
-    if (object.Name() == name)
-        return &object;
-    for (int i = 0; i < object.ChildCount(); ++i) {
-        if (auto* found = FindByName(*object.GetChild(i), name))
-            return found;
-    }
-    return nullptr;
-}
-
 // Switches on every fire (and its smoke) of the stage's buildings.
 void LightEveryFire(const StageController& stage) {
     for (const BuildModel& model : stage.buildModels) {
         engine::GameObject* building = model.buildObject.Get();
         if (building == nullptr)
             continue;
-        if (engine::GameObject* fire = FindByName(*building, "BuildFire"))
+        if (engine::GameObject* fire = building->FindInSubtree("BuildFire"))
             fire->SetActive(true);
     }
 }

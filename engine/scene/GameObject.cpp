@@ -101,6 +101,16 @@ GameObject* GameObject::Find(std::string_view path) const {
     return found ? &found->gameObject() : nullptr;
 }
 
+GameObject* GameObject::FindInSubtree(std::string_view name) {
+    if (name_ == name)
+        return this;
+    for (int i = 0; i < ChildCount(); ++i) {
+        if (GameObject* found = GetChild(i)->FindInSubtree(name))
+            return found;
+    }
+    return nullptr;
+}
+
 GameObject* GameObject::GetChild(int index) const {
     Transform* child = transform_.GetChild(index);
     return child ? &child->gameObject() : nullptr;

@@ -62,6 +62,8 @@ public:
 
     // Child by "a/b/c" path, relative to this object.
     GameObject* Find(std::string_view path) const;
+    // The first object named `name` in this subtree, depth first, this object included.
+    GameObject* FindInSubtree(std::string_view name);
     GameObject* GetChild(int index) const;
     int ChildCount() const { return transform_.ChildCount(); }
 
