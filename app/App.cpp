@@ -9,6 +9,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Benchmarks.h"
+#include "app/DeferredAudio.h"
 #include "app/InputScript.h"
 #include "app/SceneDump.h"
 #include "engine/Engine.h"
@@ -140,6 +141,9 @@ int App::Run() {
             [](const engine::GameObject& object) { return engine::gui::ScreenCenterOf(object); });
     }
 
+    // A window always has sound; a headless run only when asked (--audio). Declared before the
+    // engine, which refers to it until the end.
+    DeferredAudio audio(!headless || options_.audio);
     engine::Engine engine(std::move(backend), config);
     RegisterAllComponents(engine.registry());
     engine::InstallWorldServices(engine);
@@ -147,8 +151,8 @@ int App::Run() {
     engine::PlatformOptions platform;
     platform.openedFromNotification = options_.openedFromNotification;
     engine::InstallDesktopPlatformServices(engine, platform);
-    // A window always has sound; a headless run only when asked (--audio).
-    engine::InstallAudioService(engine, !headless || options_.audio);
+    engine::InstallAudioService(engine, false);
+    engine.AddSystem(audio);
     ShowFpsLabel(engine, options_.showFps);
     if (options_.benchmark)
         return RunBenchmark(*options_.benchmark, engine, std::cout);
