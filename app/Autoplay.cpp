@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kLadderFinger = 0;
 constexpr int kClickFinger = 11;
-constexpr float kPartPitch = 0.74f;
+constexpr float kPartPitch = rooftops::LadderController::PartPitch;
 constexpr float kSecondsPerPart = 0.2f;
 constexpr int kMaxPartsTried = 100;
 // Safety margins, so that float rounding of the ladder's end never decides a crossing.

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/CrossingPlan.h"
 #include "game/ladder/LadderController.h"
 #include "game/player/PlayerController.h"
 #include "game/stage/StageController.h"
@@ -23,7 +24,6 @@
 namespace rooftops {
 namespace {
 
-constexpr float kPitch = 0.74f;
 constexpr int kFramesPerPart = 12;  // 0.2 s at the headless 1/60 s step
 const glm::vec3 kCameraOriginal{2.02f, 6.91f, -7.71f};
 
@@ -99,15 +99,7 @@ protected:
         RunFrames(1);
     }
 
-    // Parts that land the ladder's end on the middle of the next roof.
-    int PartsToLandOnNext() {
-        const BuildModel& from = stage->GetCurrentBuildModel();
-        const BuildModel& to = stage->GetNextBuildModel();
-        const float ladderZ = from.ladderPointObject->transform().Position().z;
-        const float middle = 0.5f * (to.startPoint->transform().Position().z +
-                                     to.endPoint->transform().Position().z);
-        return static_cast<int>(std::lround((middle - ladderZ) / kPitch)) + 1;
-    }
+    int PartsToLandOnNext() { return testsupport::PartsToLandOnNext(*stage); }
 
     // Lands on the next building and waits until the character stands on its wait point.
     void CrossAndLand() {

@@ -11,6 +11,7 @@
 #include "core/OptionsUtils.h"
 #include "engine/anim/Animator.h"
 #include "engine/gui/GuiLayout.h"
+#include "game/CrossingPlan.h"
 #include "game/flow/GameController.h"
 #include "game/ladder/LadderController.h"
 #include "game/player/PlayerController.h"
@@ -23,7 +24,6 @@
 namespace rooftops {
 namespace {
 
-constexpr float kPitch = 0.74f;
 constexpr int kFramesPerPart = 12;  // 0.2 s at the headless 1/60 s step
 using Sounds = GameSoundSet;
 
@@ -88,14 +88,7 @@ protected:
         game->ControlPlayGame();
         RunFrames(1);
     }
-    int PartsToLandOnNext() {
-        const BuildModel& from = stage->GetCurrentBuildModel();
-        const BuildModel& to = stage->GetNextBuildModel();
-        const float ladderZ = from.ladderPointObject->transform().Position().z;
-        const float middle = 0.5f * (to.startPoint->transform().Position().z +
-                                     to.endPoint->transform().Position().z);
-        return static_cast<int>(std::lround((middle - ladderZ) / kPitch)) + 1;
-    }
+    int PartsToLandOnNext() { return testsupport::PartsToLandOnNext(*stage); }
     void RunUntil(const std::function<bool()>& done, int maxFrames = 60 * 30) {
         for (int i = 0; i < maxFrames && !done(); ++i)
             RunFrames(1);
