@@ -1,32 +1,35 @@
 #include "bench/AllocationCounter.h"
 
+#include "bench/AllocationStacks.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace bench {
-bool allocationWatch = false;
-// Kept out of line and visible, for a debugger's breakpoint.
-__attribute__((noinline)) void AllocationWatched() {
-    asm volatile("");
-}
-}  // namespace bench
-
 namespace {
 
 std::atomic<std::uint64_t> allocations{0};
+const char* watchedPhase = nullptr;
+bool keepStacks = false;
+
+void Count() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (watchedPhase == nullptr)
+        return;
+    bench::AllocationWatched();
+    if (keepStacks)
+        bench::KeepAllocationStack(watchedPhase);
+}
 
 void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (bench::allocationWatch)
-        bench::AllocationWatched();
+    Count();
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
     if (void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded))
@@ -40,6 +43,17 @@ namespace bench {
 
 std::uint64_t AllocationCount() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+void WatchAllocations(const char* phase) {
+    if (phase != nullptr)
+        keepStacks = AllocationStacksWanted();
+    watchedPhase = phase;
+}
+
+// Kept out of line and visible, for a debugger's breakpoint.
+__attribute__((noinline)) void AllocationWatched() {
+    asm volatile("");
 }
 
 }  // namespace bench

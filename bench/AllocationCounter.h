@@ -10,9 +10,11 @@ namespace bench {
 // Allocations made through operator new since the program started.
 std::uint64_t AllocationCount();
 
-// Set around the frames whose allocations matter, so that a debugger can stop on those only
-// (break on bench::AllocationWatched).
-extern bool allocationWatch;
+// Names the phase whose allocations are watched from now on (a string that outlives the run);
+// nullptr stops watching. A debugger can stop on the watched allocations only (break on
+// bench::AllocationWatched), and ROOFTOPS_BENCH_ALLOC_STACKS=1 keeps their call stacks for
+// PrintAllocationStacks (AllocationStacks.h).
+void WatchAllocations(const char* phase);
 void AllocationWatched();
 
 }  // namespace bench

@@ -3,13 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
-#include <map>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "app/Autoplay.h"
 #include "app/Benchmarks.h"
 #include "bench/AllocationCounter.h"
+#include "bench/AllocationStacks.h"
 #include "bench/BenchGame.h"
 #include "engine/gui/GuiLayout.h"
 #include "game/player/PlayerController.h"
@@ -67,9 +71,48 @@ void BM_DrawStage(benchmark::State& state) {
     state.counters["budget_us"] = 500;
 }
 
-// Heap allocations per frame while the bot plays, by what the character is doing. Stages are
-// played to their end, so the home screen, the result screens and the drawing of a stage are
-// counted too, apart.
+// What the character is doing at the start of a frame, for BM_SteadyPlayAllocations.
+enum class PlayPhase { Hold, Launch, Walk, Ready, Other };
+struct PhaseName {
+    PlayPhase phase;
+    const char* name;
+    bool steady;  // one of the phases whose budget is 0
+};
+constexpr PhaseName kPhases[] = {{PlayPhase::Hold, "hold", true},
+                                 {PlayPhase::Launch, "launch", true},
+                                 {PlayPhase::Walk, "walk", true},
+                                 {PlayPhase::Ready, "ready", false},
+                                 {PlayPhase::Other, "other", false}};
+
+// The phases whose allocations are watched (AllocationCounter.h): the three steady ones, or
+// those that ROOFTOPS_BENCH_ALLOC_STACKS names when it is not "1" ("ready,other").
+bool Watched(const PhaseName& phase) {
+    static const std::string named = [] {
+        const char* value = std::getenv("ROOFTOPS_BENCH_ALLOC_STACKS");
+        return std::string(value != nullptr ? value : "");
+    }();
+    if (named.empty() || named == "1" || named == "0")
+        return phase.steady;
+    return named.find(phase.name) != std::string::npos;
+}
+
+PlayPhase PhaseOf(const rooftops::PlayerController& player) {
+    if (!player.IsPlaying())
+        return PlayPhase::Other;
+    if (player.IsHolding())
+        return PlayPhase::Hold;
+    if (player.IsKicking())
+        return PlayPhase::Launch;
+    return player.IsWalking() ? PlayPhase::Walk : PlayPhase::Ready;
+}
+
+// Heap allocations per frame while the bot plays, by what the character is doing at the start
+// of the frame: holding (the ladder grows), launching, walking, ready (waiting for the next
+// press, the press included) and other (home screen, result screens, drawing a stage). Stages
+// are played to their end. For the three phases whose budget is 0 the totals are printed
+// too, so that none reads as a rounding of some small number. With
+// ROOFTOPS_BENCH_ALLOC_STACKS=1 the call stacks of those phases' allocations are printed (see
+// Watched for the others).
 void BM_SteadyPlayAllocations(benchmark::State& state) {
     auto game = bench::BenchGame::Headless(kSeed);
     if (!game) {
@@ -90,31 +133,33 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
         std::uint64_t frames = 0;
         std::uint64_t allocations = 0;
     };
-    std::map<std::string, Tally> phases;
+    std::array<Tally, std::size(kPhases)> tallies{};
     // The first stage warms every cache (text, pools); measure from the second on.
     while (bot.StagesEnded() < 1)
         engine.RunFrame();
     for (auto _ : state) {
-        const char* phase = !player->IsPlaying()  ? "other"
-                            : player->IsHolding() ? "hold"
-                            : player->IsKicking() ? "launch"
-                            : player->IsWalking() ? "walk"
-                                                  : "ready";
+        const auto index = static_cast<std::size_t>(PhaseOf(*player));
+        const PhaseName& phase = kPhases[index];
         const std::uint64_t before = bench::AllocationCount();
-        bench::allocationWatch = phase[0] == 'h' || phase[0] == 'l' || phase[0] == 'w';
+        bench::WatchAllocations(Watched(phase) ? phase.name : nullptr);
         engine.RunFrame();
-        bench::allocationWatch = false;
-        Tally& tally = phases[phase];
-        tally.allocations += bench::AllocationCount() - before;
-        ++tally.frames;
+        bench::WatchAllocations(nullptr);
+        const std::uint64_t made = bench::AllocationCount() - before;
+        tallies[index].allocations += made;
+        ++tallies[index].frames;
     }
-    for (const auto& [phase, tally] : phases) {
-        state.counters[phase + "_allocs_per_frame"] =
+    for (std::size_t i = 0; i < tallies.size(); ++i) {
+        const Tally& tally = tallies[i];
+        const std::string name = kPhases[i].name;
+        if (kPhases[i].steady)
+            state.counters[name + "_allocs"] = static_cast<double>(tally.allocations);
+        state.counters[name + "_allocs_per_frame"] =
             tally.frames > 0
                 ? static_cast<double>(tally.allocations) / static_cast<double>(tally.frames)
                 : 0.0;
     }
     state.counters["stages"] = bot.StagesEnded() - 1;
+    bench::PrintAllocationStacks(stderr);
 }
 
 }  // namespace
