@@ -252,22 +252,8 @@ void PlayerController::StartWalk() {
         engine::LogError("PlayerController: the character cannot start walking");
         return;
     }
-    engine::Handle<PlayerController> self(this);
-    walker->Walk(
-        lastPart->transform().Position(), stageController->GetNextBuildModel(),
-        ladderController.Get(),
-        [self] {
-            if (self)
-                self->OnDead();
-        },
-        [self] {
-            if (self)
-                self->OnBuildComplete();
-        },
-        [self] {
-            if (self)
-                self->OnLadderInPosition();
-        });
+    walker->Walk(lastPart->transform().Position(), stageController->GetNextBuildModel(),
+                 ladderController.Get(), this);
 }
 
 void PlayerController::ProcessMoveCamera() {

@@ -18,6 +18,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
+#include "game/walk/WalkListener.h"
 
 namespace engine {
 class Animator;
@@ -38,7 +39,7 @@ class PeopleController;
 class StageController;
 class UIController;
 
-class PlayerController final : public engine::Component {
+class PlayerController final : public WalkListener {
 public:
     PlayerController();
 
@@ -54,9 +55,9 @@ public:
     void StopMovement();
 
     // The walk's outcomes.
-    void OnDead();
-    void OnLadderInPosition();
-    void OnBuildComplete();
+    void OnDead() override;
+    void OnLadderInPosition() override;
+    void OnBuildComplete() override;
 
     // Scene fields: "playerLayer", "ladderController", "uIController", "peopleLayer",
     // "lensryVirtualCamera", "deadEffect" (references).

@@ -26,21 +26,17 @@ void PlayerWalkHelper::Awake() {
 }
 
 void PlayerWalkHelper::Walk(glm::vec3 final, const BuildModel& nextBuild, LadderController* ladder,
-                            OnDead dead, OnBuildComplete buildComplete,
-                            OnLadderInPosition ladderInPosition) {
+                            engine::Handle<WalkListener> walkListener) {
     flagWalking = true;
     flagGoingToWaitPoint = false;
     counter = 0.0f;
     startPosition = transform().Position();
     finalPosition = final;
-    nextBuildModel = nextBuild;
     ladderController = ladder;
-    onDead = std::move(dead);
-    onBuildComplete = std::move(buildComplete);
-    onLadderInPosition = std::move(ladderInPosition);
+    listener = std::move(walkListener);
     // Without a wait point (reported with the stage) the second leg has no length.
-    nextBuildPlayerWaitPosition = nextBuildModel.playerWaitPoint
-                                      ? nextBuildModel.playerWaitPoint->transform().Position()
+    nextBuildPlayerWaitPosition = nextBuild.playerWaitPoint
+                                      ? nextBuild.playerWaitPoint->transform().Position()
                                       : finalPosition;
     if (collider)
         collider->SetEnabled(false);
@@ -48,12 +44,10 @@ void PlayerWalkHelper::Walk(glm::vec3 final, const BuildModel& nextBuild, Ladder
         rigidbody->SetKinematic(true);
     timeToWalk = (finalPosition.z - startPosition.z) * GameConstants::PlayerTimeToRunPerUnit;
     // Strict comparisons: an end exactly on either marker lands.
-    if (nextBuildModel.startPoint &&
-        nextBuildModel.startPoint->transform().Position().z > finalPosition.z) {
+    if (nextBuild.startPoint && nextBuild.startPoint->transform().Position().z > finalPosition.z) {
         flagDeadBeforeBuild = true;
     }
-    if (nextBuildModel.endPoint &&
-        nextBuildModel.endPoint->transform().Position().z < finalPosition.z) {
+    if (nextBuild.endPoint && nextBuild.endPoint->transform().Position().z < finalPosition.z) {
         flagDeadAfterBuild = true;
     }
 }
@@ -77,8 +71,8 @@ void PlayerWalkHelper::ProcessGoToWaitPoint() {
         return;
     flagGoingToWaitPoint = false;
     flagWalking = false;
-    if (onBuildComplete)
-        onBuildComplete();
+    if (listener)
+        listener->OnBuildComplete();
 }
 
 void PlayerWalkHelper::ProcessWalking() {
@@ -86,17 +80,17 @@ void PlayerWalkHelper::ProcessWalking() {
         return;
     counter = 0.0f;
     flagWalking = false;
-    // The callbacks may tear the scene down around this component.
+    // The listener may tear the scene down around this component.
     engine::Handle<PlayerWalkHelper> self(this);
     if (flagDeadAfterBuild || flagDeadBeforeBuild) {
-        if (onDead)
-            onDead();
+        if (listener)
+            listener->OnDead();
         if (self)
             ProcessDeadBeforeBuild();
         return;
     }
-    if (onLadderInPosition)
-        onLadderInPosition();
+    if (listener)
+        listener->OnLadderInPosition();
     if (!self)
         return;
     flagGoingToWaitPoint = true;

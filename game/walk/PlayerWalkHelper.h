@@ -3,16 +3,16 @@
 // decides at once whether the crossing ends in a fall (the end short of the next roof's start
 // point or beyond its end point), walks the character in a straight line to the end, and
 // there either lets him fall, handing his body to physics with a push over the edge, or walks
-// him on to the next building's wait point. Outcomes go to the three callbacks given with
-// each walk. The movement is scripted: body kinematic and collider off until a fall.
+// him on to the next building's wait point. Outcomes go to the listener given with each walk.
+// The movement is scripted: body kinematic and collider off until a fall.
 
-#include <functional>
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "game/stage/BuildModel.h"
+#include "game/walk/WalkListener.h"
 
 namespace engine {
 class Animator;
@@ -26,16 +26,11 @@ class LadderController;
 
 class PlayerWalkHelper final : public engine::Component {
 public:
-    // The walk's outcomes; an empty callback is skipped.
-    using OnDead = std::function<void()>;
-    using OnBuildComplete = std::function<void()>;
-    using OnLadderInPosition = std::function<void()>;
-
     // Starts a crossing to `finalPosition` (world position of the ladder's last part) onto
-    // the building of `nextBuildModel`.
+    // the building of `nextBuildModel`, whose markers are read at once. The outcomes go to
+    // `listener` while it lives; with none they are skipped.
     void Walk(glm::vec3 finalPosition, const BuildModel& nextBuildModel,
-              LadderController* ladderController, OnDead onDead, OnBuildComplete onBuildComplete,
-              OnLadderInPosition onLadderInPosition);
+              LadderController* ladderController, engine::Handle<WalkListener> listener);
 
     bool IsWalking() const { return flagWalking || flagGoingToWaitPoint; }
     bool IsDeadBeforeBuild() const { return flagDeadBeforeBuild; }
@@ -59,16 +54,13 @@ private:
     engine::Handle<engine::Rigidbody> rigidbody;
     engine::ObjectHandle deadBodyPoint;
     engine::Handle<engine::BoxCollider> collider;
-    BuildModel nextBuildModel;
     engine::Handle<LadderController> ladderController;
     float timeToWalk = 0.0f;
     bool flagWalking = false;
     bool flagDeadBeforeBuild = false;
     bool flagDeadAfterBuild = false;
     bool flagGoingToWaitPoint = false;
-    OnDead onDead;
-    OnBuildComplete onBuildComplete;
-    OnLadderInPosition onLadderInPosition;
+    engine::Handle<WalkListener> listener;
 };
 
 }  // namespace rooftops

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@ using rooftops::PlayerWalkHelper;
 
 constexpr float kRoof = 12.0f;
 
+// Writes down the outcomes it hears, in order; `onDead` runs on a fall, when set.
+class OutcomeLog final : public rooftops::WalkListener {
+public:
+    void OnDead() override {
+        calls.push_back("dead");
+        if (onDead)
+            onDead();
+    }
+    void OnLadderInPosition() override { calls.push_back("ladderInPosition"); }
+    void OnBuildComplete() override { calls.push_back("buildComplete"); }
+
+    std::vector<std::string> calls;
+    std::function<void()> onDead;
+};
+
 // The player's character on a roof at the origin, and a next roof between z = 10 and 14 with
 // its wait point at 13.
 class PlayerWalkHelperTest : public StageSceneFixture {
@@ -32,6 +48,7 @@ protected:
         next.startPoint = Marker("StartPoint", 10.0f);
         next.endPoint = Marker("EndPoint", 14.0f);
         next.playerWaitPoint = Marker("PlayerWaitPoint", 13.0f);
+        log = SceneRef().CreateObject("Listener")->AddComponent<OutcomeLog>();
         RunFrames(1);
     }
 
@@ -41,15 +58,8 @@ protected:
         return marker;
     }
 
-    void Walk(glm::vec3 end, bool withCallbacks = true) {
-        if (!withCallbacks) {
-            walker->Walk(end, next, nullptr, {}, {}, {});
-            return;
-        }
-        walker->Walk(
-            end, next, nullptr, [this] { calls.push_back("dead"); },
-            [this] { calls.push_back("buildComplete"); },
-            [this] { calls.push_back("ladderInPosition"); });
+    void Walk(glm::vec3 end, bool withListener = true) {
+        walker->Walk(end, next, nullptr, withListener ? log : nullptr);
     }
 
     glm::vec3 Position() const { return player->transform().Position(); }
@@ -57,7 +67,8 @@ protected:
     engine::GameObject* player = nullptr;
     PlayerWalkHelper* walker = nullptr;
     BuildModel next;
-    std::vector<std::string> calls;
+    OutcomeLog* log = nullptr;
+    const std::vector<std::string>& calls() const { return log->calls; }
 };
 
 TEST_F(PlayerWalkHelperTest, LadderEndDecidesLandingOrFall) {
@@ -68,14 +79,14 @@ TEST_F(PlayerWalkHelperTest, LadderEndDecidesLandingOrFall) {
     const Case cases[] = {{10.0f, true}, {14.0f, true}, {9.99f, false}, {14.01f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.endZ);
-        calls.clear();
+        log->calls.clear();
         player->transform().SetPosition(glm::vec3(0, kRoof, 0));
         Walk(glm::vec3(0, kRoof, c.endZ));
         RunFrames(200);
         const std::vector<std::string> expected =
             c.lands ? std::vector<std::string>{"ladderInPosition", "buildComplete"}
                     : std::vector<std::string>{"dead"};
-        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(calls(), expected);
         if (c.lands) {
             EXPECT_EQ(Position(), next.playerWaitPoint->transform().Position());
         } else {
@@ -92,14 +103,14 @@ TEST_F(PlayerWalkHelperTest, LegsTakeTheirTimeAndCallbacksComeAtTheirEnds) {
     EXPECT_FLOAT_EQ(walker->TimeToWalk(), 3.0f);
     RunFrames(90);  // 1.5 s: half way
     EXPECT_NEAR(Position().z, 7.5f, 0.02f);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(calls().empty());
     RunFrames(91);
-    EXPECT_EQ(calls, std::vector<std::string>{"ladderInPosition"});
+    EXPECT_EQ(calls(), std::vector<std::string>{"ladderInPosition"});
     EXPECT_NEAR(walker->TimeToWalk(), 0.4f, 1e-4f);
     RunFrames(23);
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls().size(), 1u);
     RunFrames(2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ladderInPosition", "buildComplete"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"ladderInPosition", "buildComplete"}));
     EXPECT_FALSE(walker->IsWalking());
 }
 
@@ -121,10 +132,19 @@ TEST_F(PlayerWalkHelperTest, PauseHoldsTheCharacterWhereHeStands) {
     EXPECT_EQ(Position(), held);
     Eng().time().SetTimeScale(1.0f);
     RunFrames(200);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ladderInPosition", "buildComplete"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"ladderInPosition", "buildComplete"}));
 }
 
-TEST_F(PlayerWalkHelperTest, EmptyCallbacksStillWalkAndFall) {
+TEST_F(PlayerWalkHelperTest, AListenerDestroyedMidCrossingHearsNothingAndTheWalkGoesOn) {
+    Walk(glm::vec3(0, kRoof, 12.0f));
+    RunFrames(30);
+    SceneRef().DestroyImmediate(log->gameObject());
+    RunFrames(200);
+    EXPECT_EQ(Position(), next.playerWaitPoint->transform().Position());
+    EXPECT_FALSE(walker->IsWalking());
+}
+
+TEST_F(PlayerWalkHelperTest, WithoutAListenerTheWalkStillLandsAndFalls) {
     Walk(glm::vec3(0, kRoof, 12.0f), false);
     RunFrames(200);
     EXPECT_EQ(Position(), next.playerWaitPoint->transform().Position());
@@ -148,13 +168,13 @@ TEST_F(PlayerWalkHelperTest, WalkIsScriptedAndTheFallHandsTheBodyToPhysics) {
     EXPECT_TRUE(body->IsKinematic());
     EXPECT_FALSE(collider->Enabled());
     RunFrames(61);
-    EXPECT_EQ(calls, std::vector<std::string>{"dead"});
+    EXPECT_EQ(calls(), std::vector<std::string>{"dead"});
     EXPECT_FALSE(body->IsKinematic());
     EXPECT_TRUE(collider->Enabled());
     EXPECT_FALSE(animator->ApplyRootMotion());
     // Nothing more happens to the walk after the fall.
     RunFrames(60);
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls().size(), 1u);
     EXPECT_FALSE(walker->IsWalking());
 }
 
@@ -183,15 +203,11 @@ TEST_F(StageSceneFixture, FallenCharacterEndsBelowTheRoofHeMissed) {
         const engine::GameObject* marker =
             c.fromEnd ? second.endPoint.Get() : second.startPoint.Get();
         const glm::vec3 end = marker->transform().Position() + glm::vec3(0, 0, c.endOffset);
-        int deaths = 0;
-        player->GetComponent<PlayerWalkHelper>()->Walk(end, second, nullptr,
-                                                       [&] {
-                                                           ++deaths;
-                                                           second.deadCollider->SetActive(true);
-                                                       },
-                                                       {}, {});
+        auto* log = player->AddComponent<OutcomeLog>();
+        log->onDead = [&second] { second.deadCollider->SetActive(true); };
+        player->GetComponent<PlayerWalkHelper>()->Walk(end, second, nullptr, log);
         RunFrames(60 * 8);
-        EXPECT_EQ(deaths, 1);
+        EXPECT_EQ(log->calls, std::vector<std::string>{"dead"});
         const glm::vec3 body = player->transform().Position();
         EXPECT_LT(body.y, end.y - 1.0f);
         SceneRef().DestroyImmediate(*player);
