@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include <fmt/format.h>
+#include <fmt/ostream.h>
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +234,7 @@ void Autoplay::StepResult() {
             ++stagesCleared_;
             clearedCoins_ += stageCoins_;
             totalCoins_ += stageCoins_;
-            out_ << fmt::format("stage-clear coins={} total={}\n", stageCoins_, totalCoins_);
+            fmt::print(out_, "stage-clear coins={} total={}\n", stageCoins_, totalCoins_);
         } else {
             out_ << "game-over\n";
         }
@@ -269,9 +270,10 @@ void Autoplay::PrintCrossing(bool landed) {
     }
     if (crossing_.coin == Coin::Taken)
         ++stageCoins_;
-    out_ << fmt::format("crossing stage={} from={} to={} parts={} end_z={:.2f} coin={} result={}\n",
-                        stageNumber_, crossing_.from, crossing_.to, crossing_.parts, crossing_.endZ,
-                        CoinText(crossing_.coin), landed ? "landed" : "fell");
+    // Formatted on the stack (fmt::print), not into a string: no allocation per crossing.
+    fmt::print(out_, "crossing stage={} from={} to={} parts={} end_z={:.2f} coin={} result={}\n",
+               stageNumber_, crossing_.from, crossing_.to, crossing_.parts, crossing_.endZ,
+               CoinText(crossing_.coin), landed ? "landed" : "fell");
     out_.flush();
 }
 

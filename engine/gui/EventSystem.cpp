@@ -1,5 +1,6 @@
 #include "engine/gui/EventSystem.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -9,6 +10,9 @@
 namespace engine::gui {
 
 namespace {
+
+// Fingers whose presses fit in the list before it grows: more than a hand holds down.
+constexpr std::size_t kFingersKept = 10;
 
 bool IsBlockingElement(const GameObject& object) {
     if (const auto* button = object.GetComponent<Button>(); button != nullptr && button->Enabled())
@@ -20,6 +24,7 @@ bool IsBlockingElement(const GameObject& object) {
 }  // namespace
 
 EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+    presses_.reserve(kFingersKept);
     engine_.input().SetHitTester(this);
 }
 
@@ -55,19 +60,38 @@ Button* EventSystem::ButtonAt(const GuiLayout& layout, glm::vec2 screenPosition)
     return button;
 }
 
+EventSystem::PointerPress* EventSystem::FindPress(int fingerId) {
+    for (PointerPress& press : presses_) {
+        if (press.fingerId == fingerId)
+            return &press;
+    }
+    return nullptr;
+}
+
+void EventSystem::RememberPress(int fingerId, Button* button) {
+    auto place = std::find_if(
+        presses_.begin(), presses_.end(),
+        [fingerId](const PointerPress& listed) { return listed.fingerId >= fingerId; });
+    if (place != presses_.end() && place->fingerId == fingerId) {
+        place->button = button;
+    } else {
+        presses_.insert(place, PointerPress{fingerId, Handle<Button>(button)});
+    }
+}
+
 void EventSystem::Press(int fingerId, glm::vec2 position, const GuiLayout& layout) {
     Button* button = ButtonAt(layout, position);
     if (button != nullptr)
         button->SetPressed(true);
-    presses_[fingerId] = button;
+    RememberPress(fingerId, button);
 }
 
 void EventSystem::Release(int fingerId, glm::vec2 position, const GuiLayout& layout) {
-    auto press = presses_.find(fingerId);
-    if (press == presses_.end())
+    PointerPress* press = FindPress(fingerId);
+    if (press == nullptr)
         return;
-    Handle<Button> pressed = press->second;
-    presses_.erase(press);
+    Handle<Button> pressed = press->button;
+    presses_.erase(presses_.begin() + (press - presses_.data()));
     if (!pressed)
         return;
     pressed->SetPressed(false);
@@ -83,26 +107,26 @@ void EventSystem::AfterSequences() {
     for (auto press = presses_.begin(); press != presses_.end();) {
         bool present = false;
         for (const Touch& touch : touches)
-            present = present || touch.fingerId == press->first;
+            present = present || touch.fingerId == press->fingerId;
         if (present) {
             // A button hidden or disabled while held loses the press, as if never pressed.
-            if (press->second && !press->second->IsActiveAndEnabled()) {
-                press->second->SetPressed(false);
-                press->second = nullptr;
+            if (press->button && !press->button->IsActiveAndEnabled()) {
+                press->button->SetPressed(false);
+                press->button = nullptr;
             }
             ++press;
         } else {
-            if (press->second)
-                press->second->SetPressed(false);
+            if (press->button)
+                press->button->SetPressed(false);
             press = presses_.erase(press);
         }
     }
     for (const Touch& touch : touches) {
-        const bool known = presses_.count(touch.fingerId) > 0;
+        const bool known = FindPress(touch.fingerId) != nullptr;
         if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
             // A pointer already down before the GUI watched it presses nothing.
             if (!known)
-                presses_[touch.fingerId] = nullptr;
+                RememberPress(touch.fingerId, nullptr);
             continue;
         }
         // Laid out afresh for each press and release: a click may change the GUI.

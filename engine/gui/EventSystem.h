@@ -12,7 +12,6 @@
 // never also starts a ladder.
 
 #include <glm/glm.hpp>
-#include <map>
 #include <vector>
 
 #include "engine/FrameSystem.h"
@@ -44,14 +43,24 @@ public:
     void BeforeSceneClear() override;
 
 private:
+    // A pointer seen down, with the button it went down on (empty when none).
+    struct PointerPress {
+        int fingerId;
+        Handle<Button> button;
+    };
+
+    PointerPress* FindPress(int fingerId);
+    // Records (or replaces) the press of `fingerId`, keeping the list in finger order.
+    void RememberPress(int fingerId, Button* button);
     Button* ButtonAt(const GuiLayout& layout, glm::vec2 screenPosition) const;
     GameObject* TopmostIn(const GuiLayout& layout, glm::vec2 screenPosition) const;
     void Press(int fingerId, glm::vec2 position, const GuiLayout& layout);
     void Release(int fingerId, glm::vec2 position, const GuiLayout& layout);
 
     Engine& engine_;
-    // Every pointer seen down, with the button it went down on (empty when none).
-    std::map<int, Handle<Button>> presses_;
+    // Every pointer seen down, in finger order: a flat list whose storage is kept, so that a
+    // press allocates nothing.
+    std::vector<PointerPress> presses_;
     // This frame's touches, copied (a click may change the input) into storage kept from
     // frame to frame.
     std::vector<Touch> touches_;

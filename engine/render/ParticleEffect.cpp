@@ -74,6 +74,8 @@ void ParticleEffect::ReadFields(const FieldReader& fields) {
     burstCount_ = std::max(burstCount_, 0);
     life_ = std::max(life_, 0.01f);
     maxParticles_ = std::clamp(maxParticles_, 0, kParticleCeiling);
+    // The storage comes with the effect (with its stage), not with its first play mid-crossing.
+    ReserveParticles();
 }
 
 void ParticleEffect::OnEnable() {
@@ -90,11 +92,15 @@ void ParticleEffect::OnDisable() {
     particles_.clear();
 }
 
-void ParticleEffect::Play() {
-    // The storage is made once, so emitting later never allocates.
-    if (particles_.capacity() < static_cast<std::size_t>(maxParticles_)) {
+void ParticleEffect::ReserveParticles() {
+    if (particles_.capacity() < static_cast<std::size_t>(maxParticles_))
         particles_.reserve(static_cast<std::size_t>(maxParticles_));
-    }
+}
+
+void ParticleEffect::Play() {
+    // The storage is made once, so emitting later never allocates (an effect made in code
+    // rather than from a template gets it here).
+    ReserveParticles();
     playing_ = true;
     playTime_ = 0.0f;
     emitCarry_ = 0.0f;

@@ -69,6 +69,7 @@ public:
     void Simulate(float step);
 
 private:
+    void ReserveParticles();
     void Emit(glm::vec3 origin);
     void Burst(glm::vec3 origin);
     float Random01();
