@@ -10,6 +10,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/tasks/FramePool.h"
+
 namespace engine {
 
 class Scheduler;
@@ -39,6 +41,12 @@ public:
         double deadline = 0.0;
         std::int64_t frame = 0;
         std::function<bool()> until;
+
+        // Frames come from the frame pool, so starting a sequence again reuses its storage.
+        static void* operator new(std::size_t size) { return frame_pool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            frame_pool::Release(frame, size);
+        }
 
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -1,9 +1,11 @@
 // Timed sequences: waits in game time stop while time is frozen, real-time waits do not,
-// next-frame waits take one frame, and destroying the owner ends its sequences.
+// next-frame waits take one frame, destroying the owner ends its sequences, and an ended
+// sequence's frame is kept for the next one.
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/Scene.h"
+#include "engine/tasks/FramePool.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -105,6 +107,45 @@ TEST_F(SequenceTest, FixedStepsFollowTheFixedStepAndStopAtZero) {
     RunFrames(60);
     EXPECT_NEAR(stepper->steps, 60, 1) << "a scaled fixed step keeps stepping per real time";
     EXPECT_NEAR(Eng().time().FixedUnscaledDeltaTime(), engine::Time::kDefaultFixedStep, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FramePoolTest, AFreedFrameServesTheNextOfItsSizeAndLargeOnesAreNotKept) {
+    namespace pool = engine::frame_pool;
+    if (!pool::KeepsFrames())
+        GTEST_SKIP() << "frames go straight to the heap under AddressSanitizer";
+    const std::size_t keptBefore = pool::KeptFrames();
+    void* first = pool::Allocate(100);
+    void* second = pool::Allocate(100);
+    EXPECT_NE(first, second);
+    pool::Release(first, 100);
+    EXPECT_EQ(pool::KeptFrames(), keptBefore + 1);
+    void* again = pool::Allocate(120);  // same size class
+    EXPECT_EQ(again, first);
+    void* large = pool::Allocate(64 * 1024);
+    pool::Release(large, 64 * 1024);
+    pool::Release(again, 120);
+    pool::Release(second, 100);
+    EXPECT_EQ(pool::KeptFrames(), keptBefore + 2);
+}
+
+TEST_F(SequenceTest, AnEndedSequenceLeavesItsFrameForTheNextOne) {
+    namespace pool = engine::frame_pool;
+    if (!pool::KeepsFrames())
+        GTEST_SKIP() << "frames go straight to the heap under AddressSanitizer";
+    auto* sequencer = SceneRef().CreateObject("S")->AddComponent<Sequencer>();
+    sequencer->StartSequence(sequencer->GameWait(0.1f));
+    RunFrames(10);
+    const std::size_t kept = pool::KeptFrames();
+    ASSERT_GE(kept, 1u);
+    sequencer->StartSequence(sequencer->GameWait(0.1f));
+    EXPECT_EQ(pool::KeptFrames(), kept - 1);
+    RunFrames(10);
+    EXPECT_EQ(sequencer->steps, 4);
+    EXPECT_EQ(pool::KeptFrames(), kept);
 }
 
 }  // namespace
