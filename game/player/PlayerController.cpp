@@ -31,6 +31,9 @@ constexpr const char* kPlayerTemplate = "Prefabs/Player/Player1";
 constexpr int kPipesInPile = 21;
 constexpr int kPartsBeforeCameraBacksAway = 10;
 constexpr glm::vec3 kCameraStepPerPart{0.27f, 0.63f, -0.74f};
+// Followers whose handles fit before the list grows: a stage rescues at most as many people
+// as the finish building has celebration places.
+constexpr std::size_t kFollowersKept = 8;
 
 // A building record keeps its markers as handles or plain pointers; both read the same here.
 engine::GameObject* Ptr(engine::GameObject* object) {
@@ -42,7 +45,9 @@ engine::GameObject* Ptr(const engine::ObjectHandle& object) {
 
 }  // namespace
 
-PlayerController::PlayerController() : optionsUtils(&tavi::OptionsUtils::Instance()) {}
+PlayerController::PlayerController() : optionsUtils(&tavi::OptionsUtils::Instance()) {
+    peopleList.reserve(kFollowersKept);
+}
 
 void PlayerController::ReadFields(const engine::FieldReader& fields) {
     fields.Read("playerLayer", playerLayer);
