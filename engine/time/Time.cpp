@@ -1,6 +1,7 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -19,6 +20,11 @@ void Time::SetFixedDeltaTime(float step) {
     if (timeScale_ > 0.0f && fixedDeltaTime_ > 0.0f) {
         fixedUnscaledDeltaTime_ = fixedDeltaTime_ / timeScale_;
     }
+}
+
+void Time::SetRealTimeBeforeFirstFrame(double seconds) {
+    if (frameCount_ == 0 && std::isfinite(seconds))
+        realTime_ = std::max(0.0, seconds);
 }
 
 void Time::Advance(double realStep) {

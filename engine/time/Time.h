@@ -1,7 +1,7 @@
 #pragma once
 // Frame time of the engine: the scaled step that game timers advance by, the time scale that
 // pause and slow motion set, the fixed physics step, unscaled steps, the frame count and the
-// real time since start-up. Game code reads time from here, never from the wall clock.
+// real time since the app started. Game code reads time from here, never from the wall clock.
 
 #include <cstdint>
 
@@ -23,7 +23,8 @@ public:
     // The fixed step measured in real time: the step at time scale 1.
     float FixedUnscaledDeltaTime() const { return fixedUnscaledDeltaTime_; }
 
-    // Seconds of game time since start-up (scaled), and of real time.
+    // Seconds of game time since start-up (scaled), and of real time since the app started
+    // (which includes the time before the engine's first frame, when the backend reports it).
     float TimeSinceStart() const { return static_cast<float>(gameTime_); }
     double GameTimeExact() const { return gameTime_; }
     float RealtimeSinceStartup() const { return static_cast<float>(realTime_); }
@@ -35,6 +36,10 @@ public:
 
     // Called by the engine at the start of each frame with the real time that passed.
     void Advance(double realStep);
+    // The real time that had passed since the app started when the first frame's step began:
+    // loading, opening the window and the like. Only before the first frame; a later call
+    // changes nothing. Steps and game time are not affected.
+    void SetRealTimeBeforeFirstFrame(double seconds);
     // Scaled time accumulated for the fixed steps of this frame; the engine drains it.
     double& FixedAccumulator() { return fixedAccumulator_; }
 

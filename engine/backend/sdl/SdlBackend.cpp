@@ -20,6 +20,7 @@
 #include "engine/backend/sdl/SdlLogBridge.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/platform/Log.h"
+#include "engine/time/AppClock.h"
 
 namespace engine {
 namespace {
@@ -192,7 +193,10 @@ void SdlBackend::Poll(Engine& engine) {
 }
 
 double SdlBackend::FrameStep(Engine& engine) {
-    (void)engine;
+    // The first step is nominal; the real time before it is the app's start-up (loading,
+    // opening the window), so that real time counts from the app's start.
+    if (lastCounter_ == 0)
+        engine.time().SetRealTimeBeforeFirstFrame(SecondsSinceAppStart() - kFirstFrameStep);
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double step = lastCounter_ == 0 ? kFirstFrameStep
                                           : static_cast<double>(now - lastCounter_) /

@@ -1,0 +1,50 @@
+// The boot loader counts its half second from the app's start: a start that took long
+// before the first frame hands over to the game scene as soon as the load is ready.
+
+#include "core/LoadSceneController.h"
+
+#include <gtest/gtest.h>
+
+#include "support/EngineFixture.h"
+
+namespace {
+
+class LoadSceneControllerTest : public testsupport::EngineFixture {
+protected:
+    // Frames until the game scene has replaced the boot scene, with `before` seconds of real
+    // time passed before the first frame; -1 when it never does within two seconds.
+    int FramesUntilTheGameScene(double before) {
+        Eng().time().SetRealTimeBeforeFirstFrame(before);
+        if (!Eng().LoadSceneNow("Boot"))
+            return -1;
+        for (int frame = 1; frame <= 120; ++frame) {
+            Eng().RunFrame();
+            if (SceneRef().Find("Game") != nullptr && SceneRef().Find("Loader") == nullptr)
+                return frame;
+        }
+        return -1;
+    }
+};
+
+TEST_F(LoadSceneControllerTest, HalfASecondCountsFromTheAppsStart) {
+    // Frames of 1/60 s. From a start at the first frame, 0.5 s have passed at the end of frame
+    // 30 and the game scene activates at the start of the next.
+    EXPECT_EQ(FramesUntilTheGameScene(0.0), 31);
+}
+
+TEST_F(LoadSceneControllerTest, AStartAlreadyPastHalfASecondWaitsOnlyForTheLoad) {
+    const int afterSlowStart = FramesUntilTheGameScene(0.31);
+    // 0.31 s before the first frame: 0.5 s are reached at frame 12.
+    EXPECT_EQ(afterSlowStart, 13);
+}
+
+TEST_F(LoadSceneControllerTest, AStartPastHalfASecondActivatesOnceTheLoadIsReady) {
+    // The sequence waits 0.1 s of game time before it starts the load; the load is ready in
+    // the frame it starts (headless loads are inline), so activation follows a frame later.
+    const int frames = FramesUntilTheGameScene(0.8);
+    EXPECT_GT(frames, 6);
+    EXPECT_LE(frames, 9);
+    EXPECT_EQ(log_.Count("Load Scene: Finish"), 1);
+}
+
+}  // namespace

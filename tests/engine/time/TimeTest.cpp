@@ -1,0 +1,57 @@
+// Real time since the app started: what the backend reports as having passed before the
+// first frame counts, without touching the steps or game time.
+
+#include "engine/time/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "engine/time/AppClock.h"
+
+namespace {
+
+TEST(TimeTest, RealTimeIncludesWhatPassedBeforeTheFirstFrame) {
+    engine::Time time;
+    time.SetRealTimeBeforeFirstFrame(0.3);
+    time.Advance(0.02);
+    EXPECT_NEAR(time.RealTimeExact(), 0.32, 1e-9);
+    EXPECT_NEAR(time.GameTimeExact(), 0.02, 1e-6);
+    EXPECT_FLOAT_EQ(time.UnscaledDeltaTime(), 0.02f);
+}
+
+TEST(TimeTest, TheTimeBeforeTheFirstFrameIsSetOnlyBeforeItAndNeverBelowZero) {
+    const struct {
+        double before;
+        double expected;
+    } cases[] = {{-0.5, 0.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0}, {0.0, 0.0}};
+    for (const auto& c : cases) {
+        engine::Time time;
+        time.SetRealTimeBeforeFirstFrame(c.before);
+        EXPECT_DOUBLE_EQ(time.RealTimeExact(), c.expected) << c.before;
+    }
+    engine::Time running;
+    running.Advance(0.1);
+    running.SetRealTimeBeforeFirstFrame(2.0);
+    EXPECT_DOUBLE_EQ(running.RealTimeExact(), 0.1);
+}
+
+#if defined(__linux__)
+TEST(TimeTest, TheAppsAgeIsInSecondsAndNeverMoreThanHasPassed) {
+    const auto started = std::chrono::steady_clock::now();
+    const double before = engine::SecondsSinceAppStart();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const double after = engine::SecondsSinceAppStart();
+    const double slept =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // At least the sleep (less the clock tick the start is rounded by), and a test binary is
+    // seconds old, not hours.
+    EXPECT_GT(after, slept - 0.011);
+    EXPECT_LT(after, 3600.0);
+    EXPECT_NEAR(after - before, slept, 0.011);
+}
+#endif
+
+}  // namespace
