@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/NullAudioService.h"
 #include "engine/audio/PcmConversion.h"
+#include "engine/backend/sdl/MixerLibrary.h"
 #include "engine/backend/sdl/SdlLogBridge.h"
 #include "engine/platform/Log.h"
 
@@ -44,23 +45,24 @@ int Milliseconds(float seconds) {
 
 class SdlAudioService final : public AudioService {
 public:
-    SdlAudioService(int rate, int channels) : rate_(rate), channels_(channels) {
-        Mix_AllocateChannels(1 + kEffectChannels);
-        Mix_ReserveChannels(1);
-        Mix_GroupChannels(1, kEffectChannels, kEffectTag);
+    SdlAudioService(std::unique_ptr<MixerLibrary> mixer, int rate, int channels)
+        : mixer_(std::move(mixer)), mix_(*mixer_), rate_(rate), channels_(channels) {
+        mix_.AllocateChannels(1 + kEffectChannels);
+        mix_.ReserveChannels(1);
+        mix_.GroupChannels(1, kEffectChannels, kEffectTag);
         if (const char* cues = std::getenv("ROOFTOPS_AUDIO_CUES"); cues && *cues) {
             cues_.open(cues, std::ios::trunc);
             if (!cues_)
                 LogError(fmt::format("Audio: cannot write the cue file {}", cues));
-            Mix_SetPostMix(&SdlAudioService::CountMixed, this);
+            mix_.SetPostMix(&SdlAudioService::CountMixed, this);
         }
     }
 
     ~SdlAudioService() override {
-        Mix_HaltChannel(-1);
-        Mix_SetPostMix(nullptr, nullptr);
+        mix_.HaltChannel(-1);
+        mix_.SetPostMix(nullptr, nullptr);
         samples_.clear();
-        Mix_CloseAudio();
+        mix_.CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -70,12 +72,12 @@ public:
     bool RegisterSample(std::string_view name, const AudioSample& sample) override {
         if (!CheckSample(name, sample))
             return false;
-        auto stored = std::make_unique<Stored>();
+        auto stored = std::make_unique<Stored>(mix_);
         stored->pcm = ToInterleavedS16(sample, rate_, channels_);
-        stored->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored->pcm.data()),
+        stored->chunk = mix_.QuickLoadRaw(reinterpret_cast<Uint8*>(stored->pcm.data()),
                                           static_cast<Uint32>(stored->pcm.size() * 2));
         if (stored->chunk == nullptr) {
-            LogError(fmt::format("Audio: cannot keep sample '{}': {}", name, Mix_GetError()));
+            LogError(fmt::format("Audio: cannot keep sample '{}': {}", name, SDL_GetError()));
             return false;
         }
         auto found = samples_.find(name);
@@ -94,33 +96,33 @@ public:
         Mix_Chunk* chunk = Find(name);
         if (chunk == nullptr)
             return false;
-        int channel = Mix_GroupAvailable(kEffectTag);
+        int channel = mix_.GroupAvailable(kEffectTag);
         if (channel < 0) {
-            channel = Mix_GroupOldest(kEffectTag);
+            channel = mix_.GroupOldest(kEffectTag);
             if (channel < 0)
                 return false;
-            Mix_HaltChannel(channel);
+            mix_.HaltChannel(channel);
         }
         // The volume is set before the start, so the mixer never plays a moment too loud.
-        Mix_Volume(channel, MixerVolume(volume));
+        mix_.Volume(channel, MixerVolume(volume));
         Cue(fmt::format("effect {}", name));
-        return Mix_PlayChannel(channel, chunk, 0) >= 0;
+        return mix_.PlayChannelTimed(channel, chunk, 0, -1) >= 0;
     }
 
-    void StopEffects() override { Mix_HaltGroup(kEffectTag); }
+    void StopEffects() override { mix_.HaltGroup(kEffectTag); }
 
     bool PlayMusic(std::string_view name, float fadeInSeconds) override {
         Mix_Chunk* chunk = Find(name);
         if (chunk == nullptr)
             return false;
-        Mix_HaltChannel(kMusicChannel);
-        Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
-        Mix_VolumeChunk(chunk, MixerVolume(musicVolume_));
+        mix_.HaltChannel(kMusicChannel);
+        mix_.Volume(kMusicChannel, MIX_MAX_VOLUME);
+        mix_.VolumeChunk(chunk, MixerVolume(musicVolume_));
         music_ = chunk;
         Cue(fmt::format("music {}", name));
         const int fade = Milliseconds(fadeInSeconds);
-        const int started = fade > 0 ? Mix_FadeInChannel(kMusicChannel, chunk, -1, fade)
-                                     : Mix_PlayChannel(kMusicChannel, chunk, -1);
+        const int started = fade > 0 ? mix_.FadeInChannelTimed(kMusicChannel, chunk, -1, fade, -1)
+                                     : mix_.PlayChannelTimed(kMusicChannel, chunk, -1, -1);
         musicPlaying_ = started >= 0;
         return musicPlaying_;
     }
@@ -131,10 +133,10 @@ public:
         musicPlaying_ = false;
         Cue("music-stop");
         const int fade = Milliseconds(fadeOutSeconds);
-        if (fade > 0 && Mix_Playing(kMusicChannel)) {
-            Mix_FadeOutChannel(kMusicChannel, fade);
+        if (fade > 0 && mix_.Playing(kMusicChannel)) {
+            mix_.FadeOutChannel(kMusicChannel, fade);
         } else {
-            Mix_HaltChannel(kMusicChannel);
+            mix_.HaltChannel(kMusicChannel);
         }
     }
 
@@ -143,30 +145,31 @@ public:
     void SetMusicVolume(float volume) override {
         musicVolume_ = ClampVolume(volume);
         if (music_ != nullptr)
-            Mix_VolumeChunk(music_, MixerVolume(musicVolume_));
+            mix_.VolumeChunk(music_, MixerVolume(musicVolume_));
     }
 
     float MusicVolume() const override { return musicVolume_; }
 
     void SetPaused(bool paused) override {
         if (paused) {
-            Mix_Pause(-1);
+            mix_.Pause(-1);
         } else {
-            Mix_Resume(-1);
+            mix_.Resume(-1);
         }
     }
 
 private:
     // A sample in the device's layout; the mixer's chunk points into `pcm`.
     struct Stored {
+        const MixerLibrary& mix;
         std::vector<std::int16_t> pcm;
         Mix_Chunk* chunk = nullptr;
-        Stored() = default;
+        explicit Stored(const MixerLibrary& library) : mix(library) {}
         Stored(const Stored&) = delete;
         Stored& operator=(const Stored&) = delete;
         ~Stored() {
             if (chunk != nullptr)
-                Mix_FreeChunk(chunk);
+                mix.FreeChunk(chunk);
         }
     };
 
@@ -184,8 +187,8 @@ private:
     // Stops every channel that plays `chunk` (it is about to be freed).
     void HaltChunk(Mix_Chunk* chunk) {
         for (int channel = 0; channel <= kEffectChannels; ++channel) {
-            if (Mix_GetChunk(channel) == chunk)
-                Mix_HaltChannel(channel);
+            if (mix_.GetChunk(channel) == chunk)
+                mix_.HaltChannel(channel);
         }
         if (music_ == chunk) {
             music_ = nullptr;
@@ -198,6 +201,9 @@ private:
             cues_ << mixedFrames_.load() << ' ' << what << std::endl;
     }
 
+    // The library outlives everything below it that holds its chunks.
+    std::unique_ptr<MixerLibrary> mixer_;
+    const MixerLibrary& mix_;
     int rate_;
     int channels_;
     std::map<std::string, std::unique_ptr<Stored>, std::less<>> samples_;
@@ -257,25 +263,32 @@ std::unique_ptr<AudioService> CreateSdlAudio(std::string* error) {
     RouteSdlLogToEngine();
     if (WithStandardErrorCaught([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0)
         return fail(fmt::format("SDL audio: {}", SDL_GetError()));
-    if (WithStandardErrorCaught([] {
-            return Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0);
+    std::string missing;
+    std::unique_ptr<MixerLibrary> mixer = MixerLibrary::Load(&missing);
+    if (!mixer) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(fmt::format("SDL_mixer cannot be loaded: {}", missing));
+    }
+    const MixerLibrary& mix = *mixer;
+    if (WithStandardErrorCaught([&mix] {
+            return mix.OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0);
         }) != 0) {
-        std::string reason = fmt::format("SDL_mixer: {}", Mix_GetError());
+        std::string reason = fmt::format("SDL_mixer: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(std::move(reason));
     }
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
-        Mix_CloseAudio();
+    if (mix.QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS) {
+        mix.CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("SDL_mixer: the device did not take 16-bit samples");
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     LogInfo(fmt::format("Audio: sound on the '{}' driver, {} Hz, {} channels",
                         driver ? driver : "?", rate, channels));
-    return std::make_unique<SdlAudioService>(rate, channels);
+    return std::make_unique<SdlAudioService>(std::move(mixer), rate, channels);
 }
 
 AudioService* InstallAudioService(Engine& engine, bool openDevice) {

@@ -1,8 +1,8 @@
 #pragma once
-// Sound through SDL2_mixer: opens the sound device (44.1 kHz, 16-bit stereo), keeps the
-// registered samples converted to the device's layout, plays effects on a pool of channels
-// and the music loop on a channel of its own, with fades and volumes. This header names no
-// SDL type, so the app can include it freely.
+// Sound through SDL2_mixer, loaded when the device is opened: opens the sound device (44.1 kHz,
+// 16-bit stereo), keeps the registered samples converted to the device's layout, plays effects
+// on a pool of channels and the music loop on a channel of its own, with fades and volumes.
+// This header names no SDL type, so the app can include it freely.
 //
 // When ROOFTOPS_AUDIO_CUES names a file, every effect and music start or stop is also written
 // there, one line each: "<output frame> effect <name>", "<output frame> music <name>",
