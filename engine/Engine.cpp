@@ -37,9 +37,6 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineConfig config)
             LogError(fmt::format("Data folder {} cannot be created: {}", config_.dataDir.string(),
                                  failure.message()));
         }
-        prefs_ = Preferences::Open(config_.dataDir / "prefs.sqlite");
-    } else {
-        prefs_ = Preferences::InMemory();
     }
     scene_ = std::make_unique<Scene>(*this);
     sceneLoader_ = std::make_unique<SceneLoader>(*this, !backend_->IsHeadless());
@@ -53,6 +50,12 @@ Engine::~Engine() {
     systems_.clear();
     if (running == this)
         running = nullptr;
+}
+
+Preferences& Engine::OpenPreferences() {
+    prefs_ = config_.persistentPrefs ? Preferences::Open(config_.dataDir / "prefs.sqlite")
+                                     : Preferences::InMemory();
+    return *prefs_;
 }
 
 void Engine::RemoveSystem(FrameSystem& system) {
@@ -92,6 +95,8 @@ void Engine::RunFrame() {
     scene_->FlushDestroyed();
 
     backend_->Render(*this);
+    if (!prefs_)
+        OpenPreferences();
     backend_->WaitForNextFrame(*this);
 }
 

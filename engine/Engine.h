@@ -52,7 +52,9 @@ public:
     Input& input() { return input_; }
     Scene& scene() { return *scene_; }
     Resources& resources() { return *resources_; }
-    Preferences& prefs() { return *prefs_; }
+    // Opened after the first frame has been drawn, or at the first call before that: a first
+    // start creates the store with a synced commit, which the first picture need not wait for.
+    Preferences& prefs() { return prefs_ ? *prefs_ : OpenPreferences(); }
     ServiceLocator& services() { return services_; }
     ComponentRegistry& registry() { return registry_; }
     Backend& backend() { return *backend_; }
@@ -86,6 +88,8 @@ public:
     void ActivateScene(const Template& scene);
 
 private:
+    Preferences& OpenPreferences();
+
     std::unique_ptr<Backend> backend_;
     EngineConfig config_;
     Time time_;
