@@ -32,7 +32,10 @@ void RenderWorld::Remove(MeshRenderer& renderer) {
     meshRenderers_[static_cast<std::size_t>(slot)] = nullptr;
     renderer.renderWorldSlot_ = -1;
     renderer.listedIn_ = nullptr;
-    ++meshRendererHoles_;
+    // Without a renderer reading the list each frame (headless), holes would pile up and the
+    // list grow with every stage: once they are half of it, they are closed here.
+    if (++meshRendererHoles_ * 2 > meshRenderers_.size())
+        CloseHoles();
 }
 
 void RenderWorld::CloseHoles() const {

@@ -21,6 +21,8 @@ public:
     static RenderWorld* Of(const Scene& scene);
 
     const std::vector<MeshRenderer*>& MeshRenderers() const;
+    // Slots the mesh renderer list holds, holes included: never more than twice the listed.
+    std::size_t MeshRendererSlots() const { return meshRenderers_.size(); }
     const std::vector<ParticleEffect*>& ParticleEffects() const { return particleEffects_; }
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     const std::vector<VirtualCamera*>& VirtualCameras() const { return virtualCameras_; }

@@ -71,4 +71,21 @@ TEST_F(MeshRendererTest, FadingOneRendererLeavesTheOthersOfTheSameTemplateAlone)
     EXPECT_EQ(std::count(listed.begin(), listed.end(), other), 1);
 }
 
+// Stages come and go with nothing reading the list (headless): it must not grow with them.
+TEST_F(MeshRendererTest, TheRenderListStaysBoundedWhenNobodyReadsIt) {
+    engine::RenderWorld* world = engine::RenderWorld::Of(SceneRef());
+    MeshRenderer* kept = MakeRenderer({{"mesh", "box"}});
+    for (int stage = 0; stage < 50; ++stage) {
+        std::vector<MeshRenderer*> made;
+        for (int i = 0; i < 40; ++i)
+            made.push_back(MakeRenderer({{"mesh", "box"}}));
+        for (MeshRenderer* renderer : made)
+            renderer->gameObject().SetActive(false);
+        EXPECT_LE(world->MeshRendererSlots(), 2u * (1 + 40) + 1);
+    }
+    const auto& listed = world->MeshRenderers();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front(), kept);
+}
+
 }  // namespace
