@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
+#include <string>
 
 namespace engine {
 namespace {
@@ -15,11 +16,7 @@ struct MeshCase {
 
 class PrimitiveMeshesTest : public ::testing::TestWithParam<MeshCase> {};
 
-// Sizes as the mesh renderer documents them, and every triangle wound counter-clockwise seen
-// from outside, so back-face culling never hides a visible face.
-TEST_P(PrimitiveMeshesTest, HasTheDocumentedSizeAndOutwardFacingTriangles) {
-    const MeshCase& test = GetParam();
-    const MeshData data = BuildPrimitiveMesh(test.mesh);
+void CheckShape(const MeshCase& test, const MeshData& data) {
     ASSERT_FALSE(data.indices.empty());
     ASSERT_EQ(data.indices.size() % 3, 0u);
 
@@ -46,6 +43,32 @@ TEST_P(PrimitiveMeshesTest, HasTheDocumentedSizeAndOutwardFacingTriangles) {
         const glm::vec3 outward =
             test.mesh == PrimitiveMesh::Quad ? glm::vec3(0, 0, -1) : (a + b + c) / 3.0f;
         EXPECT_GT(glm::dot(facing, outward), 0.0f) << test.name << " triangle " << i / 3;
+    }
+}
+
+// Sizes as the mesh renderer documents them, and every triangle wound counter-clockwise seen
+// from outside, so back-face culling never hides a visible face: at every detail.
+TEST_P(PrimitiveMeshesTest, HasTheDocumentedSizeAndOutwardFacingTriangles) {
+    const MeshCase& test = GetParam();
+    for (int detail = 0; detail < kMeshDetailCount; ++detail) {
+        SCOPED_TRACE("detail " + std::to_string(detail));
+        CheckShape(test, BuildPrimitiveMesh(test.mesh, static_cast<MeshDetail>(detail)));
+    }
+}
+
+// Lower details of the round meshes have fewer triangles; boxes and quads have one form.
+TEST_P(PrimitiveMeshesTest, LowerDetailsHaveFewerTrianglesWhereTheShapeIsRound) {
+    const MeshCase& test = GetParam();
+    const std::size_t full = BuildPrimitiveMesh(test.mesh, MeshDetail::Full).indices.size();
+    const std::size_t medium = BuildPrimitiveMesh(test.mesh, MeshDetail::Medium).indices.size();
+    const std::size_t low = BuildPrimitiveMesh(test.mesh, MeshDetail::Low).indices.size();
+    if (test.mesh == PrimitiveMesh::Box || test.mesh == PrimitiveMesh::Quad) {
+        EXPECT_EQ(full, medium);
+        EXPECT_EQ(medium, low);
+    } else {
+        EXPECT_GT(full, medium);
+        EXPECT_GE(medium, low);
+        EXPECT_GT(full, low);
     }
 }
 

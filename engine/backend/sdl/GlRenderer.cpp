@@ -5,32 +5,32 @@
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+#include <span>
 #include <vector>
 
 namespace engine {
 namespace {
 
-constexpr GLuint kInstanceAttribute = 2;  // model columns 2..5, colour 6, emission 7
-
-struct GuiVertex {
-    glm::vec2 position;
-    glm::vec2 uv;
-    glm::vec4 color;
-    glm::vec2 local;
-    glm::vec3 shape;  // half width, half height, corner radius
-};
-
 void SetVec3(int location, glm::vec3 value) {
     glUniform3f(location, value.x, value.y, value.z);
 }
 
-// Grows a streamed buffer to hold `bytes`, orphaning its old storage either way so the driver
-// never waits for the previous frame's draws.
-void Reserve(GLenum target, GLuint buffer, std::size_t bytes, std::size_t& capacity) {
+// Replaces a streamed buffer's content, orphaning its old storage so the driver never waits
+// for the previous frame's draws. Capacity grows by doubling and is kept.
+template <typename T>
+void Stream(GLenum target, GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
+    const std::size_t bytes = data.size() * sizeof(T);
     glBindBuffer(target, buffer);
     if (bytes > capacity)
         capacity = std::max(bytes, capacity * 2);
     glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data.data());
+}
+
+void FloatAttribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
 }
 
 }  // namespace
@@ -42,17 +42,13 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::Release() {
     if (!ready_)
         return;
-    for (auto& mesh : meshes_) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vertices);
-        glDeleteBuffers(1, &mesh.indices);
+    for (StreamBuffers* stream : {&meshStream_, &spriteStream_}) {
+        glDeleteVertexArrays(1, &stream->vao);
+        glDeleteBuffers(1, &stream->vertices);
+        glDeleteBuffers(1, &stream->indices);
     }
-    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVertices_);
-    glDeleteVertexArrays(1, &spriteVao_);
-    glDeleteBuffers(1, &spriteCorners_);
-    glDeleteBuffers(1, &spriteInstances_);
     glDeleteVertexArrays(1, &guiVao_);
     glDeleteBuffers(1, &guiVertices_);
     glDeleteTextures(1, &whiteTexture_);
@@ -81,38 +77,31 @@ bool GlRenderer::Init(std::string* error) {
                     skyProgram_.Uniform("uGroundHaze"),
                     skyProgram_.Uniform("uSunDirection"),
                     skyProgram_.Uniform("uSunGlow")};
-    spriteUniforms_ = {spriteProgram_.Uniform("uViewProjection"), spriteProgram_.Uniform("uAxisX"),
-                       spriteProgram_.Uniform("uAxisY"), spriteProgram_.Uniform("uSoftFrom")};
+    spriteUniforms_ = {spriteProgram_.Uniform("uViewProjection"),
+                       spriteProgram_.Uniform("uSoftFrom")};
     guiUniforms_ = {guiProgram_.Uniform("uScreenSize"), guiProgram_.Uniform("uTexture")};
 
-    glGenBuffers(1, &instanceBuffer_);
-    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-        const MeshData data = BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i));
-        MeshBuffers& mesh = meshes_[static_cast<std::size_t>(i)];
-        glGenVertexArrays(1, &mesh.vao);
-        glGenBuffers(1, &mesh.vertices);
-        glGenBuffers(1, &mesh.indices);
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        mesh.indexCount = static_cast<int>(data.indices.size());
-        for (GLuint a = 0; a < 6; ++a) {
-            glEnableVertexAttribArray(kInstanceAttribute + a);
-            glVertexAttribDivisor(kInstanceAttribute + a, 1);
-        }
+    for (StreamBuffers* stream : {&meshStream_, &spriteStream_}) {
+        glGenVertexArrays(1, &stream->vao);
+        glGenBuffers(1, &stream->vertices);
+        glGenBuffers(1, &stream->indices);
     }
+    glBindVertexArray(meshStream_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, meshStream_.vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshStream_.indices);
+    constexpr auto kMeshStride = static_cast<GLsizei>(sizeof(BatchVertex));
+    FloatAttribute(0, 3, kMeshStride, offsetof(BatchVertex, position));
+    FloatAttribute(1, 3, kMeshStride, offsetof(BatchVertex, normal));
+    FloatAttribute(2, 4, kMeshStride, offsetof(BatchVertex, color));
+    FloatAttribute(3, 4, kMeshStride, offsetof(BatchVertex, emission));
+
+    glBindVertexArray(spriteStream_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteStream_.vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteStream_.indices);
+    constexpr auto kSpriteStride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    FloatAttribute(0, 3, kSpriteStride, offsetof(SpriteVertex, position));
+    FloatAttribute(1, 2, kSpriteStride, offsetof(SpriteVertex, corner));
+    FloatAttribute(2, 4, kSpriteStride, offsetof(SpriteVertex, color));
 
     // The sky grid: columns and rows of screen cells, fine enough for a smooth gradient.
     constexpr int kSkyColumns = 8;
@@ -134,42 +123,18 @@ bool GlRenderer::Init(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, skyVertices_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.size() * sizeof(glm::vec2)),
                  sky.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
-
-    const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
-    glGenVertexArrays(1, &spriteVao_);
-    glGenBuffers(1, &spriteCorners_);
-    glGenBuffers(1, &spriteInstances_);
-    glBindVertexArray(spriteVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteCorners_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),
-                          reinterpret_cast<const void*>(offsetof(Sprite, positionSize)));
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Sprite),
-                          reinterpret_cast<const void*>(offsetof(Sprite, color)));
-    glVertexAttribDivisor(2, 1);
+    FloatAttribute(0, 2, sizeof(glm::vec2), 0);
 
     glGenVertexArrays(1, &guiVao_);
     glGenBuffers(1, &guiVertices_);
     glBindVertexArray(guiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, guiVertices_);
-    const auto guiAttribute = [](GLuint index, GLint size, std::size_t offset) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(GuiVertex),
-                              reinterpret_cast<const void*>(offset));
-    };
-    guiAttribute(0, 2, offsetof(GuiVertex, position));
-    guiAttribute(1, 2, offsetof(GuiVertex, uv));
-    guiAttribute(2, 4, offsetof(GuiVertex, color));
-    guiAttribute(3, 2, offsetof(GuiVertex, local));
-    guiAttribute(4, 3, offsetof(GuiVertex, shape));
+    constexpr auto kGuiStride = static_cast<GLsizei>(sizeof(GuiVertex));
+    FloatAttribute(0, 2, kGuiStride, offsetof(GuiVertex, position));
+    FloatAttribute(1, 2, kGuiStride, offsetof(GuiVertex, uv));
+    FloatAttribute(2, 4, kGuiStride, offsetof(GuiVertex, color));
+    FloatAttribute(3, 2, kGuiStride, offsetof(GuiVertex, local));
+    FloatAttribute(4, 3, kGuiStride, offsetof(GuiVertex, shape));
     glBindVertexArray(0);
 
     const std::uint8_t white[] = {255, 255, 255, 255};
@@ -188,60 +153,32 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0)
         return;
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
+    // The sky covers every pixel, so only depth needs clearing.
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
-    glClearColor(lighting_.horizon.r, lighting_.horizon.g, lighting_.horizon.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     // The view maps the left-handed world (x right, y up, z forward) to clip space without a
     // mirror, so triangles wound counter-clockwise from outside arrive clockwise on screen.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
 
-    instanceUsed_ = 0;
-    std::size_t instanceTotal = frame.transparent.size();
-    for (const auto& group : frame.opaque)
-        instanceTotal += group.size();
-    Reserve(GL_ARRAY_BUFFER, instanceBuffer_, instanceTotal * sizeof(MeshInstance),
-            instanceCapacity_);
-
-    DrawOpaque(frame);
+    // A flush hands what is set up so far to the driver: Mesa's software renderer then fills
+    // it on its rasterizer threads while this thread sets up the next part (elsewhere a flush
+    // costs next to nothing). So: the sky, the near half of the opaque meshes, the far half.
     DrawSky(frame);
+    glFlush();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    DrawOpaque(frame);
     DrawShadows(frame);
     DrawTransparent(frame);
     DrawParticles(frame);
     DrawGui(frame, framebufferSize);
     glBindVertexArray(0);
-}
-
-std::size_t GlRenderer::StreamInstances(const MeshInstance* instances, std::size_t count) {
-    const std::size_t offset = instanceUsed_ * sizeof(MeshInstance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
-                    static_cast<GLsizeiptr>(count * sizeof(MeshInstance)), instances);
-    instanceUsed_ += count;
-    return offset;
-}
-
-// GL 3.3 has no base instance, so each draw points the instance attributes at its slice.
-void GlRenderer::PointInstances(std::size_t byteOffset) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint column = 0; column < 4; ++column) {
-        glVertexAttribPointer(
-            kInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-            reinterpret_cast<const void*>(byteOffset + offsetof(MeshInstance, model) +
-                                          column * sizeof(glm::vec4)));
-    }
-    glVertexAttribPointer(
-        kInstanceAttribute + 4, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-        reinterpret_cast<const void*>(byteOffset + offsetof(MeshInstance, color)));
-    glVertexAttribPointer(
-        kInstanceAttribute + 5, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-        reinterpret_cast<const void*>(byteOffset + offsetof(MeshInstance, emission)));
 }
 
 void GlRenderer::UseMeshProgram(const RenderFrame& frame) {
@@ -257,20 +194,29 @@ void GlRenderer::UseMeshProgram(const RenderFrame& frame) {
     SetVec3(meshUniforms_.cameraPosition, frame.cameraPosition);
 }
 
+void GlRenderer::DrawMeshes(std::span<const MeshDraw> draws, glm::vec3 eye) {
+    meshBatch_.Build(draws, eye);
+    if (meshBatch_.Indices().empty())
+        return;
+    glBindVertexArray(meshStream_.vao);
+    Stream(GL_ARRAY_BUFFER, meshStream_.vertices, meshBatch_.Vertices(),
+           meshStream_.vertexCapacity);
+    Stream(GL_ELEMENT_ARRAY_BUFFER, meshStream_.indices, meshBatch_.Indices(),
+           meshStream_.indexCapacity);
+    ++drawCalls_;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(meshBatch_.Indices().size()), GL_UNSIGNED_INT,
+                   nullptr);
+}
+
 void GlRenderer::DrawOpaque(const RenderFrame& frame) {
+    if (frame.opaque.empty())
+        return;
     UseMeshProgram(frame);
-    for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-        const auto& group = frame.opaque[static_cast<std::size_t>(i)];
-        if (group.empty())
-            continue;
-        const MeshBuffers& mesh = meshes_[static_cast<std::size_t>(i)];
-        const std::size_t offset = StreamInstances(group.data(), group.size());
-        glBindVertexArray(mesh.vao);
-        PointInstances(offset);
-        ++drawCalls_;
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(group.size()));
-    }
+    const std::span<const MeshDraw> all(frame.opaque);
+    const std::size_t nearHalf = all.size() / 2;
+    DrawMeshes(all.first(nearHalf), frame.cameraPosition);
+    glFlush();
+    DrawMeshes(all.subspan(nearHalf), frame.cameraPosition);
 }
 
 void GlRenderer::DrawSky(const RenderFrame& frame) {
@@ -285,6 +231,7 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
     SetVec3(skyUniforms_.sunDirection, lighting_.sunDirection);
     SetVec3(skyUniforms_.sunGlow, lighting_.sunGlow);
     glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     ++drawCalls_;
@@ -292,36 +239,35 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::UseSpriteProgram(const RenderFrame& frame, glm::vec3 axisX, glm::vec3 axisY,
-                                  float softFrom) {
+void GlRenderer::DrawSprites(const RenderFrame& frame, const std::vector<Sprite>& sprites,
+                             glm::vec3 axisX, glm::vec3 axisY, float softFrom) {
+    spriteBatch_.Build(sprites, axisX, axisY);
+    if (spriteBatch_.Indices().empty())
+        return;
     const glm::mat4 viewProjection = frame.projection * frame.view;
     glUseProgram(spriteProgram_.Id());
     glUniformMatrix4fv(spriteUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetVec3(spriteUniforms_.axisX, axisX);
-    SetVec3(spriteUniforms_.axisY, axisY);
     glUniform1f(spriteUniforms_.softFrom, softFrom);
-}
-
-void GlRenderer::DrawSprites(const std::vector<Sprite>& sprites) {
-    glBindVertexArray(spriteVao_);
-    Reserve(GL_ARRAY_BUFFER, spriteInstances_, sprites.size() * sizeof(Sprite), spriteCapacity_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sprites.size() * sizeof(Sprite)),
-                    sprites.data());
+    glBindVertexArray(spriteStream_.vao);
+    Stream(GL_ARRAY_BUFFER, spriteStream_.vertices, spriteBatch_.Vertices(),
+           spriteStream_.vertexCapacity);
+    Stream(GL_ELEMENT_ARRAY_BUFFER, spriteStream_.indices, spriteBatch_.Indices(),
+           spriteStream_.indexCapacity);
     ++drawCalls_;
-    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(sprites.size()));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(spriteBatch_.Indices().size()),
+                   GL_UNSIGNED_INT, nullptr);
 }
 
 void GlRenderer::DrawShadows(const RenderFrame& frame) {
     if (frame.shadows.empty())
         return;
     // Lying flat: the disc's axes are world x and z. Both sides must show.
-    UseSpriteProgram(frame, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    DrawSprites(frame.shadows);
+    DrawSprites(frame, frame.shadows, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
 }
@@ -329,29 +275,12 @@ void GlRenderer::DrawShadows(const RenderFrame& frame) {
 void GlRenderer::DrawTransparent(const RenderFrame& frame) {
     if (frame.transparent.empty())
         return;
-    staging_.clear();
-    for (const auto& item : frame.transparent)
-        staging_.push_back(item.instance);
     UseMeshProgram(frame);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    const std::size_t base = StreamInstances(staging_.data(), staging_.size());
-    // Runs of the same mesh in back-to-front order share a draw.
-    std::size_t start = 0;
-    while (start < frame.transparent.size()) {
-        const int mesh = frame.transparent[start].mesh;
-        std::size_t end = start + 1;
-        while (end < frame.transparent.size() && frame.transparent[end].mesh == mesh)
-            ++end;
-        const MeshBuffers& buffers = meshes_[static_cast<std::size_t>(mesh)];
-        glBindVertexArray(buffers.vao);
-        PointInstances(base + start * sizeof(MeshInstance));
-        ++drawCalls_;
-        glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(end - start));
-        start = end;
-    }
+    // One stream in back-to-front order: the draw keeps it.
+    DrawMeshes(frame.transparent, frame.cameraPosition);
 }
 
 void GlRenderer::DrawParticles(const RenderFrame& frame) {
@@ -361,17 +290,18 @@ void GlRenderer::DrawParticles(const RenderFrame& frame) {
         return;
     // Camera-facing: the axes are the view's right and up in world space.
     const glm::mat4 cameraToWorld = glm::inverse(frame.view);
-    UseSpriteProgram(frame, glm::vec3(cameraToWorld[0]), glm::vec3(cameraToWorld[1]), 0.25f);
+    const glm::vec3 right(cameraToWorld[0]);
+    const glm::vec3 up(cameraToWorld[1]);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     if (!alpha.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DrawSprites(alpha);
+        DrawSprites(frame, alpha, right, up, 0.25f);
     }
     if (!additive.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        DrawSprites(additive);
+        DrawSprites(frame, additive, right, up, 0.25f);
     }
     glEnable(GL_CULL_FACE);
 }
@@ -379,8 +309,8 @@ void GlRenderer::DrawParticles(const RenderFrame& frame) {
 void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     if (frame.gui.empty())
         return;
-    std::vector<GuiVertex> vertices;
-    vertices.reserve(frame.gui.size() * 6);
+    std::vector<GuiVertex>& vertices = guiStaging_;
+    vertices.clear();
     for (const GuiQuad& quad : frame.gui) {
         const glm::vec2 half = (quad.max - quad.min) * 0.5f;
         const float radius = std::min(quad.cornerRadius, std::min(half.x, half.y));
@@ -404,9 +334,7 @@ void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     glUniform1i(guiUniforms_.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(guiVao_);
-    Reserve(GL_ARRAY_BUFFER, guiVertices_, vertices.size() * sizeof(GuiVertex), guiCapacity_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(vertices.size() * sizeof(GuiVertex)), vertices.data());
+    Stream(GL_ARRAY_BUFFER, guiVertices_, vertices, guiCapacity_);
     // Quads keep their order (later ones on top); neighbours with one texture share a draw.
     std::size_t start = 0;
     while (start < frame.gui.size()) {

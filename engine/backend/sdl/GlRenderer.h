@@ -1,16 +1,18 @@
 #pragma once
-// The forward renderer: draws a RenderFrame with OpenGL 3.3. Opaque meshes go first, one
-// instanced draw per primitive (a single shader, so sorting by mesh is the whole state sort);
-// then the sky, filling only the pixels left at the far plane; then blob shadows,
-// transparent meshes back to front, particles, and the GUI on top. Lighting is a warm dusk
+// The forward renderer: draws a RenderFrame with OpenGL 3.3. The sky gradient goes first over
+// the whole screen; then the opaque meshes front to back in batched draws (a single shader
+// and state, so there is nothing else to sort); then blob shadows, transparent meshes back to
+// front (one draw), particles (one draw per blend), and the GUI on top. Lighting is a warm dusk
 // sun, a sky-and-ground ambient and a soft distance fog that fades into the horizon colour.
 
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/DrawBatch.h"
 #include "engine/backend/sdl/GlShaders.h"
 #include "engine/backend/sdl/RenderFrame.h"
 
@@ -50,13 +52,24 @@ public:
     // A 1 x 1 white texture, for GUI quads without a texture of their own.
     std::uint32_t WhiteTexture() const { return whiteTexture_; }
 
+    // A corner of a GUI rectangle, as the GUI shader reads it.
+    struct GuiVertex {
+        glm::vec2 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+        glm::vec2 local;
+        glm::vec3 shape;  // half width, half height, corner radius
+    };
+
 private:
     int drawCalls_ = 0;
-    struct MeshBuffers {
+    // A vertex array over a vertex and an index buffer refilled every frame.
+    struct StreamBuffers {
         std::uint32_t vao = 0;
         std::uint32_t vertices = 0;
         std::uint32_t indices = 0;
-        int indexCount = 0;
+        std::size_t vertexCapacity = 0;
+        std::size_t indexCapacity = 0;
     };
 
     void DrawOpaque(const RenderFrame& frame);
@@ -66,12 +79,11 @@ private:
     void DrawParticles(const RenderFrame& frame);
     void DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize);
     void UseMeshProgram(const RenderFrame& frame);
-    void UseSpriteProgram(const RenderFrame& frame, glm::vec3 axisX, glm::vec3 axisY,
-                          float softFrom);
-    void DrawSprites(const std::vector<Sprite>& sprites);
-    // Uploads the instances to the stream buffer; returns their byte offset in it.
-    std::size_t StreamInstances(const MeshInstance* instances, std::size_t count);
-    void PointInstances(std::size_t byteOffset);
+    // Draws the meshes in their order in one call (with the mesh program in use), seen from
+    // `eye`.
+    void DrawMeshes(std::span<const MeshDraw> draws, glm::vec3 eye);
+    void DrawSprites(const RenderFrame& frame, const std::vector<Sprite>& sprites, glm::vec3 axisX,
+                     glm::vec3 axisY, float softFrom);
     void Release();
 
     struct MeshUniforms {
@@ -83,7 +95,7 @@ private:
             groundHaze = -1, sunDirection = -1, sunGlow = -1;
     };
     struct SpriteUniforms {
-        int viewProjection = -1, axisX = -1, axisY = -1, softFrom = -1;
+        int viewProjection = -1, softFrom = -1;
     };
     struct GuiUniforms {
         int screenSize = -1, texture = -1;
@@ -98,18 +110,14 @@ private:
     GlProgram skyProgram_;
     GlProgram spriteProgram_;
     GlProgram guiProgram_;
-    std::array<MeshBuffers, kPrimitiveMeshCount> meshes_{};
-    std::uint32_t instanceBuffer_ = 0;
-    std::size_t instanceCapacity_ = 0;
-    std::size_t instanceUsed_ = 0;
-    std::vector<MeshInstance> staging_;
+    MeshBatch meshBatch_;
+    SpriteBatch spriteBatch_;
+    StreamBuffers meshStream_;
+    StreamBuffers spriteStream_;
+    std::vector<GuiVertex> guiStaging_;
     std::uint32_t skyVao_ = 0;
     std::uint32_t skyVertices_ = 0;
     int skyVertexCount_ = 0;
-    std::uint32_t spriteVao_ = 0;
-    std::uint32_t spriteCorners_ = 0;
-    std::uint32_t spriteInstances_ = 0;
-    std::size_t spriteCapacity_ = 0;
     std::uint32_t guiVao_ = 0;
     std::uint32_t guiVertices_ = 0;
     std::size_t guiCapacity_ = 0;

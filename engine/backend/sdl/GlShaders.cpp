@@ -100,20 +100,15 @@ int GlProgram::Uniform(const char* name) const {
 
 namespace shaders {
 
-// Lit, fogged meshes, one instance per renderer. Light and fog are worked out per vertex and
-// the fragments only take the interpolated colour: faces are flat and the fog is soft, so it
-// looks the same, and on a software renderer the per-pixel cost is what a frame spends most.
-// The normal follows the inverse transpose of the model's rotation and scale, from the
-// columns (no shear in our hierarchies).
+// Lit, fogged meshes, already in world space (the batch put them there). Light and fog are
+// worked out per vertex and the fragments only take the interpolated colour: faces are flat
+// and the fog is soft, so it looks the same, and on a software renderer the per-pixel cost is
+// what a frame spends most.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iEmission;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aEmission;
 uniform mat4 uViewProjection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -124,21 +119,14 @@ uniform vec3 uFog;
 uniform vec3 uCameraPosition;
 out vec4 vColor;
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vec3 c0 = iModel0.xyz;
-    vec3 c1 = iModel1.xyz;
-    vec3 c2 = iModel2.xyz;
-    vec3 n = normalize(c0 * (aNormal.x / max(dot(c0, c0), 1e-8))
-                     + c1 * (aNormal.y / max(dot(c1, c1), 1e-8))
-                     + c2 * (aNormal.z / max(dot(c2, c2), 1e-8)));
+    vec3 n = normalize(aNormal);
     float sun = max(dot(n, uSunDirection), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 color = iColor.rgb * (ambient + uSunColor * sun) + iEmission.rgb;
-    float dist = length(world.xyz - uCameraPosition);
+    vec3 color = aColor.rgb * (ambient + uSunColor * sun) + aEmission.rgb;
+    float dist = length(aPosition - uCameraPosition);
     float fog = (1.0 - exp(-max(dist - uFog.x, 0.0) * uFog.y)) * uFog.z;
-    vColor = vec4(mix(color, uFogColor, fog), iColor.a);
-    gl_Position = uViewProjection * world;
+    vColor = vec4(mix(color, uFogColor, fog), aColor.a);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -184,21 +172,19 @@ void main() {
 }
 )";
 
-// Round soft sprites: camera-facing particles, or flat blob shadows on the ground.
+// Round soft sprites (camera-facing particles, or flat blob shadows on the ground), their
+// corners already in world space.
 const char* const kSpriteVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iPositionSize;
-layout(location = 2) in vec4 iColor;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform vec3 uAxisX;
-uniform vec3 uAxisY;
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
-    vec3 world = iPositionSize.xyz + (uAxisX * aCorner.x + uAxisY * aCorner.y) * iPositionSize.w;
     vCorner = aCorner;
-    vColor = iColor;
-    gl_Position = uViewProjection * vec4(world, 1.0);
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 

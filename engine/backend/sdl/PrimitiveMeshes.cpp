@@ -6,9 +6,26 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Low-poly look: few segments keep the silhouettes faceted and the vertex count small.
-constexpr int kRoundSegments = 12;
-constexpr int kSphereRings = 8;
+// Segments around and rings from pole to pole of the round meshes at each detail. Low-poly
+// look: few segments keep the silhouettes faceted and the vertex count small. Segments stay a
+// multiple of four so that every detail spans the same width on both horizontal axes; rings
+// stay even so that the equator is a ring.
+struct Tessellation {
+    int segments;
+    int rings;
+};
+
+Tessellation TessellationOf(MeshDetail detail) {
+    switch (detail) {
+        case MeshDetail::Full:
+            break;
+        case MeshDetail::Medium:
+            return {8, 6};
+        case MeshDetail::Low:
+            return {8, 4};
+    }
+    return {12, 8};
+}
 
 std::uint16_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal) {
     mesh.vertices.push_back({position, normal});
@@ -50,16 +67,16 @@ glm::vec3 Around(float angle, float radius, float y) {
 }
 
 // A flat disc at height y, facing up (up = true) or down.
-void AddCap(MeshData& mesh, float radius, float y, bool up) {
+void AddCap(MeshData& mesh, int segments, float radius, float y, bool up) {
     const glm::vec3 normal{0.0f, up ? 1.0f : -1.0f, 0.0f};
     const auto centre = AddVertex(mesh, {0.0f, y, 0.0f}, normal);
     const auto first = static_cast<std::uint16_t>(mesh.vertices.size());
-    for (int i = 0; i < kRoundSegments; ++i) {
-        AddVertex(mesh, Around(2.0f * kPi * i / kRoundSegments, radius, y), normal);
+    for (int i = 0; i < segments; ++i) {
+        AddVertex(mesh, Around(2.0f * kPi * i / segments, radius, y), normal);
     }
-    for (int i = 0; i < kRoundSegments; ++i) {
+    for (int i = 0; i < segments; ++i) {
         const auto a = static_cast<std::uint16_t>(first + i);
-        const auto b = static_cast<std::uint16_t>(first + (i + 1) % kRoundSegments);
+        const auto b = static_cast<std::uint16_t>(first + (i + 1) % segments);
         // Angles grow from +x towards +z; seen from above that runs clockwise.
         if (up) {
             mesh.indices.insert(mesh.indices.end(), {centre, b, a});
@@ -69,17 +86,17 @@ void AddCap(MeshData& mesh, float radius, float y, bool up) {
     }
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
     MeshData mesh;
     const float radius = 0.5f;
     const auto first = static_cast<std::uint16_t>(mesh.vertices.size());
-    for (int i = 0; i <= kRoundSegments; ++i) {
-        const float angle = 2.0f * kPi * i / kRoundSegments;
+    for (int i = 0; i <= segments; ++i) {
+        const float angle = 2.0f * kPi * i / segments;
         const glm::vec3 normal = Around(angle, 1.0f, 0.0f);
         AddVertex(mesh, Around(angle, radius, -1.0f), normal);
         AddVertex(mesh, Around(angle, radius, 1.0f), normal);
     }
-    for (int i = 0; i < kRoundSegments; ++i) {
+    for (int i = 0; i < segments; ++i) {
         const auto bottom = static_cast<std::uint16_t>(first + 2 * i);
         const auto top = static_cast<std::uint16_t>(bottom + 1);
         const auto nextBottom = static_cast<std::uint16_t>(bottom + 2);
@@ -87,39 +104,40 @@ MeshData Cylinder() {
         mesh.indices.insert(mesh.indices.end(),
                             {bottom, top, nextTop, bottom, nextTop, nextBottom});
     }
-    AddCap(mesh, radius, 1.0f, true);
-    AddCap(mesh, radius, -1.0f, false);
+    AddCap(mesh, segments, radius, 1.0f, true);
+    AddCap(mesh, segments, radius, -1.0f, false);
     return mesh;
 }
 
 // A sphere of the given radius whose upper half is lifted by `stretch` and lower half lowered
 // by it: a sphere when stretch is 0, a capsule otherwise.
-MeshData RoundBody(float radius, float stretch) {
+MeshData RoundBody(Tessellation tessellation, float radius, float stretch) {
     MeshData mesh;
-    const int rings = kSphereRings + (kSphereRings % 2);  // even, so the equator is a ring
+    const int segments = tessellation.segments;
+    const int rings = tessellation.rings;
     for (int ring = 0; ring <= rings; ++ring) {
         const float polar = kPi * ring / rings;  // 0 at the top
         const float y = std::cos(polar);
         const float across = std::sin(polar);
         const float lift = ring <= rings / 2 ? stretch : -stretch;
-        for (int i = 0; i <= kRoundSegments; ++i) {
-            const float angle = 2.0f * kPi * i / kRoundSegments;
+        for (int i = 0; i <= segments; ++i) {
+            const float angle = 2.0f * kPi * i / segments;
             const glm::vec3 normal{std::cos(angle) * across, y, std::sin(angle) * across};
             AddVertex(mesh, normal * radius + glm::vec3(0.0f, lift, 0.0f), normal);
         }
         // The capsule's straight middle: a second equator ring, lowered.
         if (stretch > 0.0f && ring == rings / 2) {
-            for (int i = 0; i <= kRoundSegments; ++i) {
-                const float angle = 2.0f * kPi * i / kRoundSegments;
+            for (int i = 0; i <= segments; ++i) {
+                const float angle = 2.0f * kPi * i / segments;
                 const glm::vec3 normal{std::cos(angle), 0.0f, std::sin(angle)};
                 AddVertex(mesh, normal * radius - glm::vec3(0.0f, stretch, 0.0f), normal);
             }
         }
     }
     const int ringCount = rings + 1 + (stretch > 0.0f ? 1 : 0);
-    const int stride = kRoundSegments + 1;
+    const int stride = segments + 1;
     for (int ring = 0; ring + 1 < ringCount; ++ring) {
-        for (int i = 0; i < kRoundSegments; ++i) {
+        for (int i = 0; i < segments; ++i) {
             const auto upper = static_cast<std::uint16_t>(ring * stride + i);
             const auto lower = static_cast<std::uint16_t>(upper + stride);
             const auto upperNext = static_cast<std::uint16_t>(upper + 1);
@@ -137,16 +155,17 @@ MeshData RoundBody(float radius, float stretch) {
 
 }  // namespace
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
+MeshData BuildPrimitiveMesh(PrimitiveMesh mesh, MeshDetail detail) {
+    const Tessellation tessellation = TessellationOf(detail);
     switch (mesh) {
         case PrimitiveMesh::Box:
             return Box();
         case PrimitiveMesh::Cylinder:
-            return Cylinder();
+            return Cylinder(tessellation.segments);
         case PrimitiveMesh::Sphere:
-            return RoundBody(0.5f, 0.0f);
+            return RoundBody(tessellation, 0.5f, 0.0f);
         case PrimitiveMesh::Capsule:
-            return RoundBody(0.5f, 0.5f);
+            return RoundBody(tessellation, 0.5f, 0.5f);
         case PrimitiveMesh::Quad:
             return Quad();
     }

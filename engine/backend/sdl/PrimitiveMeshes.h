@@ -29,7 +29,14 @@ inline int PrimitiveIndex(PrimitiveMesh mesh) {
     return static_cast<int>(mesh);
 }
 
+// How finely the round meshes (cylinder, sphere, capsule) are divided. A mesh a few dozen
+// pixels across looks the same with fewer triangles, and on a software renderer each triangle
+// that faces the camera costs as much to set up as many pixels cost to fill.
+enum class MeshDetail : std::uint8_t { Full = 0, Medium = 1, Low = 2 };
+inline constexpr int kMeshDetailCount = 3;
+
 // Faceted where the shape has edges (box, quad, cylinder caps), smooth on curved surfaces.
-MeshData BuildPrimitiveMesh(PrimitiveMesh mesh);
+// Every detail has the same size; boxes and quads are the same at every detail.
+MeshData BuildPrimitiveMesh(PrimitiveMesh mesh, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace engine

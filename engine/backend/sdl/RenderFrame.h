@@ -1,8 +1,8 @@
 #pragma once
-// One frame's drawing, as plain data: the view, the meshes grouped by primitive (so that each
-// group is one instanced draw), the transparent meshes sorted back to front, particle sprites,
-// blob shadows and the GUI quads. The scene and GUI collectors fill it; the OpenGL renderer
-// only draws it, so the renderer can be driven and measured without a scene.
+// One frame's drawing, as plain data: the view, the opaque meshes sorted front to back, the
+// transparent meshes sorted back to front, particle sprites, blob shadows and the GUI quads. The
+// scene and GUI collectors fill it; the OpenGL renderer only draws it, so the renderer can be
+// driven and measured without a scene.
 
 #include <array>
 #include <cstdint>
@@ -13,16 +13,17 @@
 
 namespace engine {
 
-// Per-instance data of a mesh draw, laid out as the vertex shader reads it.
+// Where and how one mesh renderer draws.
 struct MeshInstance {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
-    glm::vec4 emission{0.0f};  // rgb added after lighting; w: view depth, for sorting
+    glm::vec4 emission{0.0f};  // rgb added after lighting
 };
 
-struct TransparentMesh {
+struct MeshDraw {
     int mesh = 0;  // PrimitiveIndex
-    float viewDepth = 0.0f;
+    MeshDetail detail = MeshDetail::Full;
+    float viewDepth = 0.0f;  // distance in front of the camera, for sorting
     MeshInstance instance;
 };
 
@@ -53,16 +54,15 @@ struct RenderFrame {
     glm::mat4 projection{1.0f};
     glm::vec3 cameraPosition{0.0f};
 
-    std::array<std::vector<MeshInstance>, kPrimitiveMeshCount> opaque;  // front to back
-    std::vector<TransparentMesh> transparent;                           // back to front once sorted
+    std::vector<MeshDraw> opaque;       // front to back once sorted
+    std::vector<MeshDraw> transparent;  // back to front once sorted
     std::vector<Sprite> shadows;
     std::array<std::vector<Sprite>, 2> particles;  // by SpriteBlend
     std::vector<GuiQuad> gui;
 
     // Empties every list but keeps their storage, so a steady scene allocates nothing.
     void Clear() {
-        for (auto& group : opaque)
-            group.clear();
+        opaque.clear();
         transparent.clear();
         shadows.clear();
         for (auto& batch : particles)

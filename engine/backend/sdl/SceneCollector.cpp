@@ -52,15 +52,10 @@ void SceneCollector::Collect(Scene& scene, glm::ivec2 framebufferSize, RenderFra
             Visit(*root, frame);
     }
     // Near opaque meshes first, so the depth test spares the shading of what they hide.
-    for (auto& group : frame.opaque) {
-        std::sort(group.begin(), group.end(), [](const MeshInstance& a, const MeshInstance& b) {
-            return a.emission.w < b.emission.w;
-        });
-    }
+    std::sort(frame.opaque.begin(), frame.opaque.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth < b.viewDepth; });
     std::sort(frame.transparent.begin(), frame.transparent.end(),
-              [](const TransparentMesh& a, const TransparentMesh& b) {
-                  return a.viewDepth > b.viewDepth;
-              });
+              [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
 }
 
 bool SceneCollector::Visible(glm::vec3 centre, float radius) const {
@@ -72,6 +67,18 @@ bool SceneCollector::Visible(glm::vec3 centre, float radius) const {
     const float depth = glm::dot(glm::vec3(planes_[4]), centre) + planes_[4].w;
     const float across = 2.0f * radius * pixelsPerUnitAtOne_ / std::max(depth, 1e-3f);
     return across >= settings_.smallestPixels;
+}
+
+MeshDetail SceneCollector::DetailFor(const glm::mat4& model, float viewDepth) const {
+    // The round primitives are one unit across before scaling (their axis is y).
+    const float width =
+        std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
+    const float pixels = width * pixelsPerUnitAtOne_ / std::max(viewDepth, 1e-3f);
+    if (pixels < settings_.lowDetailBelowPixels)
+        return MeshDetail::Low;
+    if (pixels < settings_.mediumDetailBelowPixels)
+        return MeshDetail::Medium;
+    return MeshDetail::Full;
 }
 
 void SceneCollector::SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) {
@@ -121,15 +128,12 @@ void SceneCollector::Visit(const GameObject& object, RenderFrame& frame) const {
             if (material.HasProperty(Material::kEmissionColor)) {
                 instance.emission = material.GetColor(Material::kEmissionColor);
             }
-            instance.emission.w = (frame.view * model[3]).z;
+            const float viewDepth = (frame.view * model[3]).z;
             const int mesh = PrimitiveIndex(renderer->Mesh());
             if (mesh < 0 || mesh >= kPrimitiveMeshCount)
                 continue;
-            if (material.IsTransparent()) {
-                frame.transparent.push_back({mesh, instance.emission.w, instance});
-            } else {
-                frame.opaque[static_cast<std::size_t>(mesh)].push_back(instance);
-            }
+            auto& list = material.IsTransparent() ? frame.transparent : frame.opaque;
+            list.push_back({mesh, DetailFor(model, viewDepth), viewDepth, instance});
         } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
             const SpriteBlend blend =
                 effect->Additive() ? SpriteBlend::Additive : SpriteBlend::Alpha;

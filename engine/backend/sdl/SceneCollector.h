@@ -1,10 +1,11 @@
 #pragma once
 // Reads the scene's render components into a RenderFrame: the view from the current camera,
-// every active mesh renderer (opaque ones grouped by primitive mesh, transparent ones sorted
-// back to front), the live particles of every particle effect, and a soft blob shadow under
+// every active mesh renderer (opaque ones sorted front to back, transparent ones back to
+// front), the live particles of every particle effect, and a soft blob shadow under
 // each animated character (any active object with an Animator, whose origin is at its feet).
-// Meshes outside the view, or too small to cover a pixel, are left out: on a software
-// renderer the vertex work of off-screen pipes and people is most of a frame.
+// Meshes outside the view, or too small to cover a pixel, are left out, and round meshes a few
+// dozen pixels across are drawn with fewer triangles: on a software renderer setting up the
+// triangles of pipes and people is most of a frame.
 
 #include <glm/glm.hpp>
 
@@ -20,6 +21,10 @@ struct ViewSettings {
     float farPlane = 600.0f;
     // Meshes whose bounds cover less than this many pixels across are not drawn.
     float smallestPixels = 0.75f;
+    // Round meshes narrower than this on screen (pixels) are drawn at a lower detail; at these
+    // sizes the facets of the coarser mesh stay within about a pixel of the finer one.
+    float mediumDetailBelowPixels = 40.0f;
+    float lowDetailBelowPixels = 16.0f;
     float shadowRadius = 0.45f;    // at scale 1
     float shadowStrength = 0.42f;  // darkness at the centre
 };
@@ -36,6 +41,8 @@ private:
     void Visit(const GameObject& object, RenderFrame& frame) const;
     // Whether a sphere can show: inside the view and not smaller than a pixel or so.
     bool Visible(glm::vec3 centre, float radius) const;
+    // The detail to draw a mesh at, from its width on screen.
+    MeshDetail DetailFor(const glm::mat4& model, float viewDepth) const;
 
     ViewSettings settings_;
     glm::vec4 planes_[6]{};            // of the view volume, normals pointing in

@@ -1,0 +1,73 @@
+#pragma once
+// Builds the vertex and index streams that draw many meshes or sprites in a single call. The
+// meshes are put into world space on the CPU, in the order given (front to back for opaque
+// meshes, back to front for transparent ones), and sprites become their four corners. On
+// Mesa's software renderer each draw call and each instance of an instanced draw costs several
+// microseconds before its first triangle, far more than transforming a few thousand vertices
+// here; on a real GPU a stream this size costs next to nothing.
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <span>
+#include <vector>
+
+#include "engine/backend/sdl/PrimitiveMeshes.h"
+#include "engine/backend/sdl/RenderFrame.h"
+
+namespace engine {
+
+// A mesh vertex in world space, as the mesh shader reads it. The normal keeps the length the
+// transform gave it; the shader normalises it.
+struct BatchVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec4 color;
+    glm::vec4 emission;
+};
+
+// A sprite corner: its world position, where it lies on the sprite (-1..1 on both axes) and
+// the sprite's colour.
+struct SpriteVertex {
+    glm::vec3 position;
+    glm::vec2 corner;
+    glm::vec4 color;
+};
+
+class MeshBatch {
+public:
+    // The primitive meshes at every detail, by PrimitiveIndex and then MeshDetail.
+    using MeshSet = std::array<std::array<MeshData, kMeshDetailCount>, kPrimitiveMeshCount>;
+
+    // Every primitive mesh at every detail, as BuildPrimitiveMesh makes them.
+    MeshBatch();
+    explicit MeshBatch(MeshSet meshes);
+
+    // Replaces the streams with `draws`, in their order, leaving out the triangles that face
+    // away from `eye` (as back-face culling would). Storage is kept between frames.
+    void Build(std::span<const MeshDraw> draws, glm::vec3 eye);
+
+    const std::vector<BatchVertex>& Vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& Indices() const { return indices_; }
+
+private:
+    MeshSet meshes_;
+    std::vector<BatchVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+};
+
+class SpriteBatch {
+public:
+    // Replaces the streams with `sprites`, each a square spanned by `axisX` and `axisY` times
+    // its half size around its position.
+    void Build(const std::vector<Sprite>& sprites, glm::vec3 axisX, glm::vec3 axisY);
+
+    const std::vector<SpriteVertex>& Vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& Indices() const { return indices_; }
+
+private:
+    std::vector<SpriteVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+};
+
+}  // namespace engine

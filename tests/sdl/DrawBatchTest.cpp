@@ -1,0 +1,102 @@
+#include "engine/backend/sdl/DrawBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+namespace {
+
+MeshDraw BoxAt(glm::vec3 position, glm::vec3 scale, glm::vec4 color = glm::vec4(1.0f)) {
+    MeshDraw draw;
+    draw.mesh = PrimitiveIndex(PrimitiveMesh::Box);
+    draw.instance.model = glm::scale(glm::translate(glm::mat4(1.0f), position), scale);
+    draw.instance.color = color;
+    return draw;
+}
+
+glm::vec3 Corner(const MeshBatch& batch, std::size_t index) {
+    return batch.Vertices()[batch.Indices()[index]].position;
+}
+
+// A box seen straight from the front shows one face: its two triangles, in world space, with
+// the normal of that face (before normalising: the inverse scale).
+TEST(MeshBatchTest, PutsMeshesInWorldSpaceAndKeepsOnlyTheFacesTowardsTheEye) {
+    MeshBatch batch;
+    const glm::vec3 eye{2.0f, 1.0f, -20.0f};
+    const MeshDraw box = BoxAt({2.0f, 1.0f, 3.0f}, {2.0f, 4.0f, 0.5f}, {0.2f, 0.4f, 0.6f, 1.0f});
+    batch.Build(std::span<const MeshDraw>(&box, 1), eye);
+
+    ASSERT_EQ(batch.Indices().size(), 6u);
+    for (std::size_t i = 0; i < batch.Indices().size(); ++i) {
+        const glm::vec3 corner = Corner(batch, i);
+        EXPECT_FLOAT_EQ(corner.z, 2.75f) << "the face towards -z";
+        EXPECT_NEAR(std::abs(corner.x - 2.0f), 1.0f, 1e-5f);
+        EXPECT_NEAR(std::abs(corner.y - 1.0f), 2.0f, 1e-5f);
+        const BatchVertex& vertex = batch.Vertices()[batch.Indices()[i]];
+        EXPECT_NEAR(vertex.normal.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(vertex.normal.y, 0.0f, 1e-6f);
+        EXPECT_NEAR(vertex.normal.z, -2.0f, 1e-5f);
+        EXPECT_EQ(vertex.color, box.instance.color);
+    }
+}
+
+// Seen from anywhere outside, a closed mesh keeps exactly its triangles that face the eye, as
+// the driver's back-face culling would keep them; the draws stay in their order.
+TEST(MeshBatchTest, CullsLikeTheRasterizerAndKeepsTheDrawOrder) {
+    MeshBatch batch;
+    MeshDraw sphere;
+    sphere.mesh = PrimitiveIndex(PrimitiveMesh::Sphere);
+    sphere.instance.model = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 5.0f));
+    sphere.instance.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    const MeshDraw box = BoxAt({0.0f, 0.0f, 9.0f}, glm::vec3(1.0f), {0.0f, 1.0f, 0.0f, 1.0f});
+    const std::vector<MeshDraw> draws{sphere, box};
+    for (const glm::vec3 eye : {glm::vec3(0.0f, 0.0f, -10.0f), glm::vec3(7.0f, 6.0f, -3.0f),
+                                glm::vec3(-4.0f, -9.0f, 20.0f)}) {
+        batch.Build(draws, eye);
+        ASSERT_FALSE(batch.Indices().empty());
+        bool inBox = false;
+        for (std::size_t i = 0; i < batch.Indices().size(); i += 3) {
+            const glm::vec3 a = Corner(batch, i);
+            const glm::vec3 b = Corner(batch, i + 1);
+            const glm::vec3 c = Corner(batch, i + 2);
+            EXPECT_GT(glm::dot(glm::cross(b - a, c - a), eye - a), 0.0f);
+            const bool boxTriangle = batch.Vertices()[batch.Indices()[i]].color.g > 0.5f;
+            EXPECT_TRUE(boxTriangle || !inBox) << "a sphere triangle after the box's";
+            inBox = inBox || boxTriangle;
+        }
+        EXPECT_TRUE(inBox);
+    }
+}
+
+TEST(MeshBatchTest, SkipsUnknownMeshesAndReusesItsStreams) {
+    MeshBatch batch;
+    MeshDraw unknown = BoxAt({0.0f, 0.0f, 0.0f}, glm::vec3(1.0f));
+    unknown.mesh = kPrimitiveMeshCount;
+    const MeshDraw box = BoxAt({0.0f, 0.0f, 0.0f}, glm::vec3(1.0f));
+    const std::vector<MeshDraw> draws{unknown, box};
+    batch.Build(draws, {0.0f, 0.0f, -5.0f});
+    EXPECT_EQ(batch.Indices().size(), 6u);
+    batch.Build({}, {0.0f, 0.0f, -5.0f});
+    EXPECT_TRUE(batch.Vertices().empty());
+    EXPECT_TRUE(batch.Indices().empty());
+}
+
+TEST(SpriteBatchTest, SpansEachSpriteOnItsAxes) {
+    SpriteBatch batch;
+    const std::vector<Sprite> sprites{{{1.0f, 2.0f, 3.0f, 0.5f}, {1.0f, 0.5f, 0.0f, 0.8f}},
+                                      {{0.0f, 0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f, 0.4f}}};
+    batch.Build(sprites, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    ASSERT_EQ(batch.Vertices().size(), 8u);
+    ASSERT_EQ(batch.Indices().size(), 12u);
+    EXPECT_EQ(batch.Vertices()[0].position, glm::vec3(0.5f, 2.0f, 2.5f));
+    EXPECT_EQ(batch.Vertices()[2].position, glm::vec3(1.5f, 2.0f, 3.5f));
+    EXPECT_EQ(batch.Vertices()[2].corner, glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(batch.Vertices()[6].position, glm::vec3(2.0f, 0.0f, 2.0f));
+    EXPECT_EQ(batch.Vertices()[5].color, sprites[1].color);
+    for (std::size_t i = 6; i < 12; ++i)
+        EXPECT_GE(batch.Indices()[i], 4u) << "the second sprite's corners";
+}
+
+}  // namespace
+}  // namespace engine
