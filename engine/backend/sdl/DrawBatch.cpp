@@ -42,24 +42,31 @@ void MeshBatch::Build(std::span<const MeshDraw> draws, glm::vec3 eye) {
         const glm::vec3 n0 = c0 / std::max(glm::dot(c0, c0), 1e-8f);
         const glm::vec3 n1 = c1 / std::max(glm::dot(c1, c1), 1e-8f);
         const glm::vec3 n2 = c2 / std::max(glm::dot(c2, c2), 1e-8f);
-        const auto base = static_cast<std::uint32_t>(vertices_.size());
+        positions_.clear();
         for (const MeshVertex& vertex : mesh.vertices) {
             const glm::vec3& p = vertex.position;
-            const glm::vec3& n = vertex.normal;
-            vertices_.push_back({c0 * p.x + c1 * p.y + c2 * p.z + c3,
-                                 n0 * n.x + n1 * n.y + n2 * n.z, draw.instance.color,
-                                 draw.instance.emission});
+            positions_.push_back(c0 * p.x + c1 * p.y + c2 * p.z + c3);
         }
-        // Culling here spares the driver the triangles it would set up only to drop.
+        // Only the triangles that face the eye go out (culling here spares the driver the
+        // triangles it would set up only to drop), and only the vertices they use.
+        streamed_.assign(mesh.vertices.size(), kNotStreamed);
         const std::vector<std::uint16_t>& indices = mesh.indices;
         for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-            const glm::vec3& a = vertices_[base + indices[i]].position;
-            const glm::vec3& b = vertices_[base + indices[i + 1]].position;
-            const glm::vec3& c = vertices_[base + indices[i + 2]].position;
+            const glm::vec3& a = positions_[indices[i]];
+            const glm::vec3& b = positions_[indices[i + 1]];
+            const glm::vec3& c = positions_[indices[i + 2]];
             if (glm::dot(glm::cross(b - a, c - a), eye - a) <= 0.0f)
                 continue;
-            indices_.insert(indices_.end(),
-                            {base + indices[i], base + indices[i + 1], base + indices[i + 2]});
+            for (std::size_t corner = i; corner < i + 3; ++corner) {
+                const std::uint16_t index = indices[corner];
+                if (streamed_[index] == kNotStreamed) {
+                    streamed_[index] = static_cast<std::uint32_t>(vertices_.size());
+                    const glm::vec3& n = mesh.vertices[index].normal;
+                    vertices_.push_back({positions_[index], n0 * n.x + n1 * n.y + n2 * n.z,
+                                         draw.instance.color, draw.instance.emission});
+                }
+                indices_.push_back(streamed_[index]);
+            }
         }
     }
 }

@@ -51,9 +51,14 @@ public:
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
 
 private:
+    static constexpr std::uint32_t kNotStreamed = 0xffffffffu;
+
     MeshSet meshes_;
     std::vector<BatchVertex> vertices_;
     std::vector<std::uint32_t> indices_;
+    // Per mesh being added: its vertices in world space, and where each went in the stream.
+    std::vector<glm::vec3> positions_;
+    std::vector<std::uint32_t> streamed_;
 };
 
 class SpriteBatch {

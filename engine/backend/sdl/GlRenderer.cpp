@@ -49,6 +49,7 @@ void GlRenderer::Release() {
     }
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVertices_);
+    glDeleteBuffers(1, &skyIndices_);
     glDeleteVertexArrays(1, &guiVao_);
     glDeleteBuffers(1, &guiVertices_);
     glDeleteTextures(1, &whiteTexture_);
@@ -103,27 +104,39 @@ bool GlRenderer::Init(std::string* error) {
     FloatAttribute(1, 2, kSpriteStride, offsetof(SpriteVertex, corner));
     FloatAttribute(2, 4, kSpriteStride, offsetof(SpriteVertex, color));
 
-    // The sky grid: columns and rows of screen cells, fine enough for a smooth gradient.
-    constexpr int kSkyColumns = 8;
-    constexpr int kSkyRows = 24;
-    std::vector<glm::vec2> sky;
-    for (int row = 0; row < kSkyRows; ++row) {
-        for (int column = 0; column < kSkyColumns; ++column) {
-            const float x0 = -1.0f + 2.0f * column / kSkyColumns;
-            const float x1 = -1.0f + 2.0f * (column + 1) / kSkyColumns;
-            const float y0 = -1.0f + 2.0f * row / kSkyRows;
-            const float y1 = -1.0f + 2.0f * (row + 1) / kSkyRows;
-            sky.insert(sky.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
+    // The sky grid: corners of a few columns and rows of screen cells.
+    constexpr int kSkyColumns = 4;
+    constexpr int kSkyRows = 12;
+    std::vector<glm::vec2> corners;
+    for (int row = 0; row <= kSkyRows; ++row) {
+        for (int column = 0; column <= kSkyColumns; ++column) {
+            corners.emplace_back(-1.0f + 2.0f * column / kSkyColumns,
+                                 -1.0f + 2.0f * row / kSkyRows);
         }
     }
-    skyVertexCount_ = static_cast<int>(sky.size());
+    std::vector<std::uint16_t> cells;
+    for (int row = 0; row < kSkyRows; ++row) {
+        for (int column = 0; column < kSkyColumns; ++column) {
+            const auto corner = static_cast<std::uint16_t>(row * (kSkyColumns + 1) + column);
+            const auto above = static_cast<std::uint16_t>(corner + kSkyColumns + 1);
+            cells.insert(cells.end(), {corner, static_cast<std::uint16_t>(corner + 1),
+                                       static_cast<std::uint16_t>(above + 1), corner,
+                                       static_cast<std::uint16_t>(above + 1), above});
+        }
+    }
+    skyIndexCount_ = static_cast<int>(cells.size());
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &skyVertices_);
+    glGenBuffers(1, &skyIndices_);
     glBindVertexArray(skyVao_);
     glBindBuffer(GL_ARRAY_BUFFER, skyVertices_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.size() * sizeof(glm::vec2)),
-                 sky.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec2)),
+                 corners.data(), GL_STATIC_DRAW);
     FloatAttribute(0, 2, sizeof(glm::vec2), 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(cells.size() * sizeof(std::uint16_t)), cells.data(),
+                 GL_STATIC_DRAW);
 
     glGenVertexArrays(1, &guiVao_);
     glGenBuffers(1, &guiVertices_);
@@ -153,7 +166,7 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0)
         return;
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    // The sky covers every pixel, so only depth needs clearing.
+    // The sky fills every pixel the scene leaves at the far plane, so only depth is cleared.
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -163,17 +176,12 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-
-    // A flush hands what is set up so far to the driver: Mesa's software renderer then fills
-    // it on its rasterizer threads while this thread sets up the next part (elsewhere a flush
-    // costs next to nothing). So: the sky, the near half of the opaque meshes, the far half.
-    DrawSky(frame);
-    glFlush();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
     DrawOpaque(frame);
+    DrawSky(frame);
     DrawShadows(frame);
     DrawTransparent(frame);
     DrawParticles(frame);
@@ -212,6 +220,9 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame) {
     if (frame.opaque.empty())
         return;
     UseMeshProgram(frame);
+    // The near half goes first and is flushed: Mesa's software renderer then fills it (the
+    // larger part of the pixels) on its rasterizer threads while this thread sets up the far
+    // half and the rest. Elsewhere a flush costs next to nothing.
     const std::span<const MeshDraw> all(frame.opaque);
     const std::size_t nearHalf = all.size() / 2;
     DrawMeshes(all.first(nearHalf), frame.cameraPosition);
@@ -231,11 +242,10 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
     SetVec3(skyUniforms_.sunDirection, lighting_.sunDirection);
     SetVec3(skyUniforms_.sunGlow, lighting_.sunGlow);
     glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     ++drawCalls_;
-    glDrawArrays(GL_TRIANGLES, 0, skyVertexCount_);
+    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
     glEnable(GL_CULL_FACE);
 }
 

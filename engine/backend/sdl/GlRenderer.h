@@ -1,9 +1,10 @@
 #pragma once
-// The forward renderer: draws a RenderFrame with OpenGL 3.3. The sky gradient goes first over
-// the whole screen; then the opaque meshes front to back in batched draws (a single shader
-// and state, so there is nothing else to sort); then blob shadows, transparent meshes back to
-// front (one draw), particles (one draw per blend), and the GUI on top. Lighting is a warm dusk
-// sun, a sky-and-ground ambient and a soft distance fog that fades into the horizon colour.
+// The forward renderer: draws a RenderFrame with OpenGL 3.3. Opaque meshes go first, front to
+// back in batched draws (a single shader and state, so there is nothing else to sort); then
+// the sky, filling only the pixels left at the far plane; then blob shadows, transparent
+// meshes back to front (one draw), particles (one draw per blend), and the GUI on top. Lighting is
+// a warm dusk sun, a sky-and-ground ambient and a soft distance fog that fades into the horizon
+// colour.
 
 #include <array>
 #include <cstdint>
@@ -117,7 +118,8 @@ private:
     std::vector<GuiVertex> guiStaging_;
     std::uint32_t skyVao_ = 0;
     std::uint32_t skyVertices_ = 0;
-    int skyVertexCount_ = 0;
+    std::uint32_t skyIndices_ = 0;
+    int skyIndexCount_ = 0;
     std::uint32_t guiVao_ = 0;
     std::uint32_t guiVertices_ = 0;
     std::size_t guiCapacity_ = 0;

@@ -139,8 +139,10 @@ void main() {
 }
 )";
 
-// The sky: a grid over the screen at the far plane, coloured per vertex by the view ray (a
-// gradient from the horizon up, a haze below it, a glow around the sun).
+// The sky: a coarse grid over the screen at the far plane, coloured per vertex by the view ray (a
+// gradient from the horizon up, a haze below it, a glow around the sun). The gradient changes
+// slowly, so a few dozen cells show it smoothly; shading it per pixel would cost the software
+// renderer more than the rest of the scene's pixels.
 const char* const kSkyVertex = R"(
 layout(location = 0) in vec2 aScreen;
 uniform mat4 uInverseViewProjection;

@@ -23,8 +23,8 @@ struct ViewSettings {
     float smallestPixels = 0.75f;
     // Round meshes narrower than this on screen (pixels) are drawn at a lower detail; at these
     // sizes the facets of the coarser mesh stay within about a pixel of the finer one.
-    float mediumDetailBelowPixels = 40.0f;
-    float lowDetailBelowPixels = 16.0f;
+    float mediumDetailBelowPixels = 64.0f;
+    float lowDetailBelowPixels = 24.0f;
     float shadowRadius = 0.45f;    // at scale 1
     float shadowStrength = 0.42f;  // darkness at the centre
 };
