@@ -22,7 +22,7 @@ struct ViewSettings {
     // Meshes whose bounds cover less than this many pixels across are not drawn.
     float smallestPixels = 0.75f;
     // Round meshes narrower than this on screen (pixels) are drawn at a lower detail; at these
-    // sizes the facets of the coarser mesh stay within about a pixel of the finer one.
+    // sizes the coarser facets differ from the finer ones by a pixel or two.
     float mediumDetailBelowPixels = 64.0f;
     float lowDetailBelowPixels = 24.0f;
     float shadowRadius = 0.45f;    // at scale 1
