@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The floor under the window's start-up figures (figure 6): a bare SDL2 window with an OpenGL
+# 3.3 core context under the same Xvfb and Mesa software renderer, timed from exec to its first
+# swap, with its peak memory; once only clearing, once drawing one shaded triangle. Built here
+# from scripts/bench/gl-floor.cpp into the build folder. Argument: the build folder.
+set -euo pipefail
+build=${1:-build}
+source=$(dirname "$0")/gl-floor.cpp
+program=$build/bench-floor/gl-floor
+if [ ! -x "$program" ] || [ "$source" -nt "$program" ]; then
+    mkdir -p "$(dirname "$program")"
+    # shellcheck disable=SC2046  # pkg-config prints several words on purpose
+    c++ -std=c++20 -O2 -Wall -Wextra -o "$program" "$source" $(pkg-config --cflags --libs sdl2 epoxy)
+fi
+exec xvfb-run -a -s "-screen 0 1080x1920x24" \
+    bash -c '"$0" clear 5 && "$0" triangle 5' "$program" 2>/dev/null
