@@ -21,14 +21,15 @@ constexpr int kMaxTextureSide = 4096;
 struct Piece {
     std::string text;
     const TextRun* run = nullptr;
-    TTF_Font* font = nullptr;
+    bool bold = false;
+    int pixelSize = 0;
     int width = 0;
     int trimmedWidth = 0;  // without the trailing blank
     bool breakAfter = false;
 };
 
 struct Line {
-    std::vector<Piece*> pieces;
+    std::vector<const Piece*> pieces;
     int width = 0;
     int ascent = 0;
     int height = 0;
@@ -58,9 +59,9 @@ SDL_Color ToSdlColor(glm::vec4 color) {
 TextCache::~TextCache() {
     for (auto& [key, entry] : entries_)
         Release(entry.image);
-    for (auto& [key, font] : fonts_) {
-        if (font != nullptr)
-            TTF_CloseFont(font);
+    for (Face* face : {&regular_, &bold_}) {
+        if (face->font != nullptr)
+            TTF_CloseFont(face->font);
     }
 }
 
@@ -89,30 +90,34 @@ std::optional<FontFiles> TextCache::FindFonts(const std::filesystem::path& prefe
 }
 
 bool TextCache::Open(const FontFiles& fonts, std::string* error) {
-    files_ = fonts;
     for (bool bold : {false, true}) {
-        if (Font(bold, 32) == nullptr) {
-            *error = "Font cannot be opened: " + (bold ? fonts.bold : fonts.regular).string() +
-                     " (" + TTF_GetError() + "); reinstall fonts-dejavu-core";
+        const std::filesystem::path& file = bold ? fonts.bold : fonts.regular;
+        Face& face = bold ? bold_ : regular_;
+        constexpr int kOpeningSize = 32;
+        face.font = TTF_OpenFont(file.string().c_str(), kOpeningSize);
+        if (face.font == nullptr) {
+            *error = "Font cannot be opened: " + file.string() + " (" + TTF_GetError() +
+                     "); reinstall fonts-dejavu-core";
             return false;
         }
+        face.pixelSize = kOpeningSize;
     }
     return true;
 }
 
 TTF_Font* TextCache::Font(bool bold, int pixelSize) {
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
-    const auto key = std::make_pair(bold, pixelSize);
-    if (auto found = fonts_.find(key); found != fonts_.end())
-        return found->second;
-    TTF_Font* font =
-        TTF_OpenFont((bold ? files_.bold : files_.regular).string().c_str(), pixelSize);
-    if (font == nullptr) {
-        LogError(std::string("Font cannot be opened at size ") + std::to_string(pixelSize) + ": " +
-                 TTF_GetError());
+    Face& face = bold ? bold_ : regular_;
+    if (face.font == nullptr || face.pixelSize == pixelSize)
+        return face.font;
+    if (TTF_SetFontSize(face.font, pixelSize) != 0) {
+        LogError("Font cannot be set to size " + std::to_string(pixelSize) + ": " + TTF_GetError());
+        // The size it had, whatever that was, is unknown now.
+        face.pixelSize = 0;
+        return nullptr;
     }
-    fonts_[key] = font;
-    return font;
+    face.pixelSize = pixelSize;
+    return face.font;
 }
 
 const TextImage& TextCache::Get(const Trackable& label, const std::vector<TextRun>& runs,
@@ -166,7 +171,8 @@ void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout,
     // Words in their fonts, measured.
     std::vector<Piece> pieces;
     for (const TextRun& run : runs) {
-        TTF_Font* font = Font(run.bold, PixelSize(run.fontSize, layout));
+        const int pixelSize = PixelSize(run.fontSize, layout);
+        TTF_Font* font = Font(run.bold, pixelSize);
         if (font == nullptr)
             continue;
         std::size_t start = 0;
@@ -179,7 +185,8 @@ void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout,
             Piece piece;
             piece.text = run.text.substr(start, end - start);
             piece.run = &run;
-            piece.font = font;
+            piece.bold = run.bold;
+            piece.pixelSize = pixelSize;
             const bool breakAfter = end < run.text.size() && run.text[end] == '\n';
             piece.breakAfter = breakAfter;
             std::string trimmed = piece.text;
@@ -196,10 +203,8 @@ void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout,
     }
 
     // Lines, broken at "\n" and where the next word would pass the wrap width.
-    TTF_Font* baseFont =
-        Font(false, PixelSize(runs.empty() ? 48.0f : runs.front().fontSize, layout));
     std::vector<Line> lines(1);
-    for (Piece& piece : pieces) {
+    for (const Piece& piece : pieces) {
         Line* line = &lines.back();
         if (layout.wrapWidth > 0 && !line->pieces.empty() &&
             line->width + piece.trimmedWidth > layout.wrapWidth) {
@@ -211,18 +216,29 @@ void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout,
         if (piece.breakAfter)
             lines.emplace_back();
     }
+    // An empty line is as high as the first run's regular font.
+    int emptyAscent = 0;
+    int emptyHeight = 0;
+    if (TTF_Font* baseFont =
+            Font(false, PixelSize(runs.empty() ? 48.0f : runs.front().fontSize, layout))) {
+        emptyAscent = TTF_FontAscent(baseFont);
+        emptyHeight = TTF_FontLineSkip(baseFont);
+    }
     int textureWidth = 0;
     int textureHeight = 0;
     for (Line& line : lines) {
         if (!line.pieces.empty())
             line.width -= line.pieces.back()->width - line.pieces.back()->trimmedWidth;
         for (const Piece* piece : line.pieces) {
-            line.ascent = std::max(line.ascent, TTF_FontAscent(piece->font));
-            line.height = std::max(line.height, TTF_FontLineSkip(piece->font));
+            TTF_Font* font = Font(piece->bold, piece->pixelSize);
+            if (font == nullptr)
+                continue;
+            line.ascent = std::max(line.ascent, TTF_FontAscent(font));
+            line.height = std::max(line.height, TTF_FontLineSkip(font));
         }
-        if (line.pieces.empty() && baseFont != nullptr) {
-            line.ascent = TTF_FontAscent(baseFont);
-            line.height = TTF_FontLineSkip(baseFont);
+        if (line.pieces.empty()) {
+            line.ascent = emptyAscent;
+            line.height = emptyHeight;
         }
         textureWidth = std::max(textureWidth, line.width);
         textureHeight += line.height;
@@ -255,16 +271,16 @@ void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout,
         if (layout.align == TextAlign::Right)
             x = textureWidth - line.width;
         for (const Piece* piece : line.pieces) {
-            if (piece->text.empty())
+            TTF_Font* font = piece->text.empty() ? nullptr : Font(piece->bold, piece->pixelSize);
+            if (font == nullptr)
                 continue;
-            SDL_Surface* word = TTF_RenderUTF8_Blended(piece->font, piece->text.c_str(),
-                                                       ToSdlColor(piece->run->color));
+            SDL_Surface* word =
+                TTF_RenderUTF8_Blended(font, piece->text.c_str(), ToSdlColor(piece->run->color));
             if (word != nullptr) {
                 // Copy, not blend: words do not overlap, and blending into a clear canvas would
                 // darken the glyph edges.
                 SDL_SetSurfaceBlendMode(word, SDL_BLENDMODE_NONE);
-                SDL_Rect place{x, top + line.ascent - TTF_FontAscent(piece->font), word->w,
-                               word->h};
+                SDL_Rect place{x, top + line.ascent - TTF_FontAscent(font), word->w, word->h};
                 SDL_BlitSurface(word, nullptr, canvas, &place);
                 SDL_FreeSurface(word);
             }

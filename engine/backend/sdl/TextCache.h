@@ -1,13 +1,13 @@
 #pragma once
 // Text pictures for the GUI, drawn with SDL2_ttf in DejaVu Sans (regular and bold, found at
-// run time) and kept as OpenGL textures, one per label. A label's picture is drawn again only
+// run time; one open font of each, set to the size each word needs) and kept as OpenGL
+// textures, one per label. A label's picture is drawn again only
 // when what it shows changes (its text, size, style or wrap width); entries of destroyed
 // labels, and of labels not drawn for a while, are dropped.
 
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,12 +79,21 @@ private:
         int idle = 0;
     };
 
+    // One open font per style, resized on demand: a font opened per size cost its file's
+    // tables and its own caches each time (about 300 KB), for a dozen sizes.
+    struct Face {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+    };
+
+    // The style's font set to `pixelSize` (clamped); nullptr when it cannot be. A later call
+    // for another size changes the same font, so callers use it before asking again.
     TTF_Font* Font(bool bold, int pixelSize);
     void Draw(const std::vector<TextRun>& runs, const TextLayout& layout, TextImage& image);
     static void Release(TextImage& image);
 
-    FontFiles files_;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+    Face regular_;
+    Face bold_;
     std::unordered_map<const Trackable*, Entry> entries_;
     std::int64_t renderCount_ = 0;
 };
