@@ -1,11 +1,15 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/backend/sdl/TextCache.h"
@@ -139,6 +143,45 @@ TEST_F(WindowedBackendTest, ATextPictureIsDrawnAgainOnlyWhenWhatItShowsChanges) 
     label.reset();
     cache.EndFrame();
     EXPECT_EQ(cache.EntryCount(), 0u) << "a destroyed label's picture is dropped";
+}
+
+// Lit pixels of a text picture left of column `width`.
+int LitPixels(const TextImage& image, int width) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(image.size.x) * image.size.y * 4);
+    glBindTexture(GL_TEXTURE_2D, image.texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int lit = 0;
+    for (int y = 0; y < image.size.y; ++y) {
+        for (int x = 0; x < std::min(width, image.size.x); ++x)
+            lit += pixels[(static_cast<std::size_t>(y) * image.size.x + x) * 4 + 3] > 0 ? 1 : 0;
+    }
+    return lit;
+}
+
+TEST_F(WindowedBackendTest, EachWordOfALabelIsMeasuredAndDrawnAtItsOwnSize) {
+    std::string error;
+    const auto fonts = TextCache::FindFonts({}, &error);
+    ASSERT_TRUE(fonts) << error;
+    TextCache cache;
+    ASSERT_TRUE(cache.Open(*fonts, &error)) << error;
+    const TextLayout layout;
+    Trackable smallLabel;
+    Trackable largeLabel;
+    Trackable mixedLabel;
+    const TextRun smallWord{"ab ", false, glm::vec4(1.0f), 20.0f};
+    const TextRun largeWord{"cd", false, glm::vec4(1.0f), 80.0f};
+    const TextImage small = cache.Get(smallLabel, {smallWord}, layout);
+    const TextImage large = cache.Get(largeLabel, {largeWord}, layout);
+    // One font serves both sizes: the large word, asked for after the small one, must not
+    // change how the small one is measured or drawn.
+    const TextImage mixed = cache.Get(mixedLabel, {smallWord, largeWord}, layout);
+    ASSERT_NE(small.texture, 0u);
+    ASSERT_NE(mixed.texture, 0u);
+    EXPECT_GT(large.size.y, 3 * small.size.y);
+    EXPECT_EQ(mixed.size.y, large.size.y);
+    EXPECT_GT(mixed.size.x, large.size.x);
+    const int smallWidth = mixed.size.x - large.size.x;
+    EXPECT_EQ(LitPixels(mixed, smallWidth), LitPixels(small, smallWidth));
 }
 
 TEST_F(WindowedBackendTest, AWindowResizedDownToOnePixelKeepsDrawingAndTakingScreenshots) {
