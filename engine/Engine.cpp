@@ -63,6 +63,9 @@ void Engine::RemoveSystem(FrameSystem& system) {
 }
 
 void Engine::RunFrame() {
+    // The second frame opens the preferences, once the first picture is up.
+    if (!prefs_ && time_.FrameCount() > 0)
+        OpenPreferences();
     input_.BeginFrame();
     backend_->Poll(*this);
     if (frameStartHook_)
@@ -95,8 +98,6 @@ void Engine::RunFrame() {
     scene_->FlushDestroyed();
 
     backend_->Render(*this);
-    if (!prefs_)
-        OpenPreferences();
     backend_->WaitForNextFrame(*this);
 }
 

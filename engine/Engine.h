@@ -52,7 +52,7 @@ public:
     Input& input() { return input_; }
     Scene& scene() { return *scene_; }
     Resources& resources() { return *resources_; }
-    // Opened after the first frame has been drawn, or at the first call before that: a first
+    // Opened at the start of the second frame, or at the first call before that: a first
     // start creates the store with a synced commit, which the first picture need not wait for.
     Preferences& prefs() { return prefs_ ? *prefs_ : OpenPreferences(); }
     ServiceLocator& services() { return services_; }
