@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine {
 
@@ -150,6 +151,16 @@ void Animator::Awake() {
         state.restPosition = part->transform().LocalPosition();
         state.restRotation = part->transform().LocalRotation();
     }
+}
+
+void Animator::OnEnable() {
+    if (RenderWorld* world = RenderWorld::Of(GetScene()))
+        world->Add(*this);
+}
+
+void Animator::OnDisable() {
+    if (RenderWorld* world = RenderWorld::Of(GetScene()))
+        world->Remove(*this);
 }
 
 void Animator::Update() {

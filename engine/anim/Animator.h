@@ -57,6 +57,8 @@ public:
 
     void ReadFields(const FieldReader& fields) override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     // Advances the pose by `step` seconds (Update does this with the frame's scaled step).

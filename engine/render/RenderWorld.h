@@ -1,6 +1,7 @@
 #pragma once
-// What there is to draw: the enabled and active mesh renderers, particle effects, cameras and
-// virtual cameras of the scene, in the order they were enabled. The components add and remove
+// What there is to draw: the enabled and active mesh renderers, particle effects, animated
+// characters (each has a blob shadow), cameras and virtual cameras of the scene, in the order
+// they were enabled. The components add and remove
 // themselves on enable and disable, so a renderer walks these lists each frame instead of the
 // scene tree, and a steady scene allocates nothing. Installed per engine by
 // InstallWorldServices; without it the components work but nothing lists them.
@@ -9,6 +10,7 @@
 
 namespace engine {
 
+class Animator;
 class Camera;
 class MeshRenderer;
 class ParticleEffect;
@@ -24,6 +26,7 @@ public:
     // Slots the mesh renderer list holds, holes included: never more than twice the listed.
     std::size_t MeshRendererSlots() const { return meshRenderers_.size(); }
     const std::vector<ParticleEffect*>& ParticleEffects() const { return particleEffects_; }
+    const std::vector<Animator*>& Animators() const { return animators_; }
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     const std::vector<VirtualCamera*>& VirtualCameras() const { return virtualCameras_; }
 
@@ -33,6 +36,8 @@ public:
     void Remove(MeshRenderer& renderer);
     void Add(ParticleEffect& effect) { particleEffects_.push_back(&effect); }
     void Remove(ParticleEffect& effect) { Erase(particleEffects_, &effect); }
+    void Add(Animator& animator) { animators_.push_back(&animator); }
+    void Remove(Animator& animator) { Erase(animators_, &animator); }
     void Add(Camera& camera) { cameras_.push_back(&camera); }
     void Remove(Camera& camera) { Erase(cameras_, &camera); }
     void Add(VirtualCamera& camera) { virtualCameras_.push_back(&camera); }
@@ -54,6 +59,7 @@ private:
     mutable std::vector<MeshRenderer*> meshRenderers_;  // removed ones are nullptr until read
     mutable std::size_t meshRendererHoles_ = 0;
     std::vector<ParticleEffect*> particleEffects_;
+    std::vector<Animator*> animators_;
     std::vector<Camera*> cameras_;
     std::vector<VirtualCamera*> virtualCameras_;
 };

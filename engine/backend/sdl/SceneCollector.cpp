@@ -5,9 +5,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -46,11 +48,19 @@ float BoundingRadius(PrimitiveMesh mesh, const glm::mat4& model) {
 void SceneCollector::Collect(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) {
     frame.Clear();
     SetView(scene, framebufferSize, frame);
-    for (int i = 0; i < scene.RootCount(); ++i) {
-        const GameObject* root = scene.GetRoot(i);
-        if (root != nullptr && root->ActiveSelf())
-            Visit(*root, frame);
+    const RenderWorld* world = RenderWorld::Of(scene);
+    if (world == nullptr) {
+        if (!warnedNoList_)
+            LogWarning("Nothing to draw: the engine has no render list (InstallWorldServices)");
+        warnedNoList_ = true;
+        return;
     }
+    for (const MeshRenderer* renderer : world->MeshRenderers())
+        AddMesh(*renderer, frame);
+    for (const ParticleEffect* effect : world->ParticleEffects())
+        AddParticles(*effect, frame);
+    for (const Animator* animator : world->Animators())
+        AddShadow(animator->transform(), frame);
     // Near opaque meshes first, so the depth test spares the shading of what they hide.
     std::sort(frame.opaque.begin(), frame.opaque.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth < b.viewDepth; });
@@ -113,57 +123,46 @@ void SceneCollector::SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFra
                           std::tan(glm::radians(fieldOfView) * 0.5f);
 }
 
-void SceneCollector::Visit(const GameObject& object, RenderFrame& frame) const {
-    for (const auto& component : object.Components()) {
-        if (!component->Enabled())
+void SceneCollector::AddMesh(const MeshRenderer& renderer, RenderFrame& frame) const {
+    const glm::mat4& model = renderer.transform().LocalToWorld();
+    const Material& material = renderer.GetMaterial();
+    MeshInstance instance{model, material.GetColor(Material::kBaseColor), glm::vec4(0.0f)};
+    if (instance.color.a <= 0.004f || Degenerate(model))
+        return;
+    if (!Visible(glm::vec3(model[3]), BoundingRadius(renderer.Mesh(), model)))
+        return;
+    if (material.HasProperty(Material::kEmissionColor))
+        instance.emission = material.GetColor(Material::kEmissionColor);
+    const float viewDepth = (frame.view * model[3]).z;
+    const int mesh = PrimitiveIndex(renderer.Mesh());
+    if (mesh < 0 || mesh >= kPrimitiveMeshCount)
+        return;
+    auto& list = material.IsTransparent() ? frame.transparent : frame.opaque;
+    list.push_back({mesh, DetailFor(model, viewDepth), viewDepth, instance});
+}
+
+void SceneCollector::AddParticles(const ParticleEffect& effect, RenderFrame& frame) const {
+    const SpriteBlend blend = effect.Additive() ? SpriteBlend::Additive : SpriteBlend::Alpha;
+    auto& batch = frame.particles[static_cast<std::size_t>(blend)];
+    for (const ParticleEffect::Particle& particle : effect.Particles()) {
+        const float age =
+            particle.life > 0.0f ? std::clamp(particle.age / particle.life, 0.0f, 1.0f) : 1.0f;
+        const float shrink =
+            effect.GetType() == ParticleEffect::Type::Fire ? 1.0f - 0.6f * age : 1.0f;
+        const float halfSize = 0.5f * particle.size * shrink;
+        if (!Visible(particle.position, halfSize * 1.5f))
             continue;
-        if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
-            const glm::mat4& model = object.transform().LocalToWorld();
-            const Material& material = renderer->GetMaterial();
-            MeshInstance instance{model, material.GetColor(Material::kBaseColor), glm::vec4(0.0f)};
-            if (instance.color.a <= 0.004f || Degenerate(model))
-                continue;
-            if (!Visible(glm::vec3(model[3]), BoundingRadius(renderer->Mesh(), model)))
-                continue;
-            if (material.HasProperty(Material::kEmissionColor)) {
-                instance.emission = material.GetColor(Material::kEmissionColor);
-            }
-            const float viewDepth = (frame.view * model[3]).z;
-            const int mesh = PrimitiveIndex(renderer->Mesh());
-            if (mesh < 0 || mesh >= kPrimitiveMeshCount)
-                continue;
-            auto& list = material.IsTransparent() ? frame.transparent : frame.opaque;
-            list.push_back({mesh, DetailFor(model, viewDepth), viewDepth, instance});
-        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
-            const SpriteBlend blend =
-                effect->Additive() ? SpriteBlend::Additive : SpriteBlend::Alpha;
-            auto& batch = frame.particles[static_cast<std::size_t>(blend)];
-            for (const ParticleEffect::Particle& particle : effect->Particles()) {
-                const float age = particle.life > 0.0f
-                                      ? std::clamp(particle.age / particle.life, 0.0f, 1.0f)
-                                      : 1.0f;
-                const float shrink =
-                    effect->GetType() == ParticleEffect::Type::Fire ? 1.0f - 0.6f * age : 1.0f;
-                const float halfSize = 0.5f * particle.size * shrink;
-                if (!Visible(particle.position, halfSize * 1.5f))
-                    continue;
-                batch.push_back({glm::vec4(particle.position, halfSize),
-                                 ParticleColor(*effect, particle, age)});
-            }
-        } else if (dynamic_cast<const Animator*>(component.get()) != nullptr) {
-            const glm::vec3 feet = object.transform().Position();
-            const glm::vec3 scale = object.transform().LossyScale();
-            const float radius =
-                settings_.shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
-            frame.shadows.push_back({glm::vec4(feet.x, feet.y + 0.02f, feet.z, radius),
-                                     glm::vec4(0.05f, 0.03f, 0.08f, settings_.shadowStrength)});
-        }
+        batch.push_back(
+            {glm::vec4(particle.position, halfSize), ParticleColor(effect, particle, age)});
     }
-    for (int i = 0; i < object.ChildCount(); ++i) {
-        const GameObject* child = object.GetChild(i);
-        if (child != nullptr && child->ActiveSelf())
-            Visit(*child, frame);
-    }
+}
+
+void SceneCollector::AddShadow(const Transform& character, RenderFrame& frame) const {
+    const glm::vec3 feet = character.Position();
+    const glm::vec3 scale = character.LossyScale();
+    const float radius = settings_.shadowRadius * std::max(std::abs(scale.x), std::abs(scale.z));
+    frame.shadows.push_back({glm::vec4(feet.x, feet.y + 0.02f, feet.z, radius),
+                             glm::vec4(0.05f, 0.03f, 0.08f, settings_.shadowStrength)});
 }
 
 }  // namespace engine

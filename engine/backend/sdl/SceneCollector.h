@@ -1,11 +1,12 @@
 #pragma once
-// Reads the scene's render components into a RenderFrame: the view from the current camera,
-// every active mesh renderer (opaque ones sorted front to back, transparent ones back to
-// front), the live particles of every particle effect, and a soft blob shadow under
-// each animated character (any active object with an Animator, whose origin is at its feet).
-// Meshes outside the view, or too small to cover a pixel, are left out, and round meshes a few
-// dozen pixels across are drawn with fewer triangles: on a software renderer setting up the
-// triangles of pipes and people is most of a frame.
+// Reads the scene's render components into a RenderFrame from the engine's render list, with
+// no walk of the scene tree: the view from the current camera, every active mesh renderer
+// (opaque ones sorted front to back, transparent ones back to front), the live particles of
+// every particle effect, and a soft blob shadow under each animated character (any active
+// object with an Animator, whose origin is at its feet). Meshes outside the view, or too
+// small to cover a pixel, are left out, and round meshes a few dozen pixels across are drawn
+// with fewer triangles: on a software renderer setting up the triangles of pipes and people
+// is most of a frame.
 
 #include <glm/glm.hpp>
 
@@ -13,8 +14,10 @@
 
 namespace engine {
 
-class GameObject;
+class MeshRenderer;
+class ParticleEffect;
 class Scene;
+class Transform;
 
 struct ViewSettings {
     float nearPlane = 0.3f;
@@ -38,7 +41,9 @@ public:
 
 private:
     void SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame);
-    void Visit(const GameObject& object, RenderFrame& frame) const;
+    void AddMesh(const MeshRenderer& renderer, RenderFrame& frame) const;
+    void AddParticles(const ParticleEffect& effect, RenderFrame& frame) const;
+    void AddShadow(const Transform& character, RenderFrame& frame) const;
     // Whether a sphere can show: inside the view and not smaller than a pixel or so.
     bool Visible(glm::vec3 centre, float radius) const;
     // The detail to draw a mesh at, from its width on screen.
@@ -47,6 +52,7 @@ private:
     ViewSettings settings_;
     glm::vec4 planes_[6]{};            // of the view volume, normals pointing in
     float pixelsPerUnitAtOne_ = 1.0f;  // projected size of 1 unit at distance 1
+    bool warnedNoList_ = false;
 };
 
 }  // namespace engine
