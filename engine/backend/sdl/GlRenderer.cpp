@@ -166,10 +166,6 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0)
         return;
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
-    // The sky fills every pixel the scene leaves at the far plane, so only depth is cleared.
-    glDepthMask(GL_TRUE);
-    glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
 
     // The view maps the left-handed world (x right, y up, z forward) to clip space without a
     // mirror, so triangles wound counter-clockwise from outside arrive clockwise on screen.
@@ -177,11 +173,17 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
 
-    DrawOpaque(frame);
+    // The sky covers the screen at the far plane and so takes the place of clearing colour
+    // and depth: one pass over the pixels instead of two. Each flush hands what is set up so
+    // far to the driver: Mesa's software renderer then fills it on its rasterizer threads
+    // while this thread sets up the next part (elsewhere a flush costs next to nothing).
     DrawSky(frame);
+    glFlush();
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    DrawOpaque(frame);
     DrawShadows(frame);
     DrawTransparent(frame);
     DrawParticles(frame);
@@ -220,9 +222,8 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame) {
     if (frame.opaque.empty())
         return;
     UseMeshProgram(frame);
-    // The near half goes first and is flushed: Mesa's software renderer then fills it (the
-    // larger part of the pixels) on its rasterizer threads while this thread sets up the far
-    // half and the rest. Elsewhere a flush costs next to nothing.
+    // The near half goes first and is flushed, so the rasterizer threads fill it (the larger
+    // part of the pixels) while this thread sets up the far half and the rest.
     const std::span<const MeshDraw> all(frame.opaque);
     const std::size_t nearHalf = all.size() / 2;
     DrawMeshes(all.first(nearHalf), frame.cameraPosition);
@@ -241,7 +242,9 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
     SetVec3(skyUniforms_.groundHaze, lighting_.groundHaze);
     SetVec3(skyUniforms_.sunDirection, lighting_.sunDirection);
     SetVec3(skyUniforms_.sunGlow, lighting_.sunGlow);
-    glDepthMask(GL_FALSE);
+    // Every pixel gets the sky's colour and the far depth, whatever was there before.
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     ++drawCalls_;

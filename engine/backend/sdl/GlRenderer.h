@@ -1,8 +1,9 @@
 #pragma once
-// The forward renderer: draws a RenderFrame with OpenGL 3.3. Opaque meshes go first, front to
-// back in batched draws (a single shader and state, so there is nothing else to sort); then
-// the sky, filling only the pixels left at the far plane; then blob shadows, transparent
-// meshes back to front (one draw), particles (one draw per blend), and the GUI on top. Lighting is
+// The forward renderer: draws a RenderFrame with OpenGL 3.3. The sky goes first over the
+// whole screen at the far plane (it is the clear); then the opaque meshes front to back in
+// batched draws (a single shader and state, so there is nothing else to sort); then blob
+// shadows, transparent meshes back to front (one draw), particles (one draw per blend), and
+// the GUI on top. Lighting is
 // a warm dusk sun, a sky-and-ground ambient and a soft distance fog that fades into the horizon
 // colour.
 
