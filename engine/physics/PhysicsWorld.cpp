@@ -32,10 +32,20 @@ bool InBullet(const btCollisionObject& object) {
     return object.getBroadphaseHandle() != nullptr;
 }
 
+// Bullet fills pools of 4096 contact points and collision algorithms up front; a stage's few
+// moving bodies touch far fewer, and past a pool Bullet allocates as usual. Smaller pools
+// keep several megabytes out of the resident memory.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
