@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <span>
 #include <vector>
@@ -189,6 +190,30 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     DrawParticles(frame);
     DrawGui(frame, framebufferSize);
     glBindVertexArray(0);
+}
+
+void GlRenderer::WarmUp(glm::ivec2 framebufferSize) {
+    RenderFrame frame;
+    frame.cameraPosition = {0.0f, 0.0f, -5.0f};
+    frame.view = glm::lookAtLH(frame.cameraPosition, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    frame.projection = glm::perspectiveLH_NO(glm::radians(50.0f), 1.0f, 0.3f, 100.0f);
+    MeshDraw box;
+    box.mesh = PrimitiveIndex(PrimitiveMesh::Box);
+    box.viewDepth = 5.0f;
+    frame.opaque.push_back(box);
+    box.instance.color.a = 0.5f;
+    frame.transparent.push_back(box);
+    const Sprite sprite{{0.0f, 0.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 1.0f, 0.5f}};
+    frame.shadows.push_back(sprite);
+    for (auto& batch : frame.particles)
+        batch.push_back(sprite);
+    GuiQuad quad;
+    quad.max = {8.0f, 8.0f};
+    frame.gui.push_back(quad);
+    quad.texture = whiteTexture_;
+    quad.cornerRadius = 2.0f;
+    frame.gui.push_back(quad);
+    Draw(frame, framebufferSize);
 }
 
 void GlRenderer::UseMeshProgram(const RenderFrame& frame) {

@@ -47,6 +47,11 @@ public:
     bool Init(std::string* error);
     // Draws the frame into the current framebuffer of the given pixel size.
     void Draw(const RenderFrame& frame, glm::ivec2 framebufferSize);
+    // Draws a tiny frame with every kind of thing a frame can hold, into the current
+    // framebuffer (the next frame covers it). A driver that prepares its shaders for each
+    // state on first use (Mesa's software renderer compiles them) does it here, so call this
+    // when a frame has time to spare, before the first frame with a whole scene.
+    void WarmUp(glm::ivec2 framebufferSize);
     // Draw calls the last Draw issued (for the benchmarks).
     int DrawCalls() const { return drawCalls_; }
 

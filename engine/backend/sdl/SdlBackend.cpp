@@ -232,6 +232,12 @@ void SdlBackend::Render(Engine& engine) {
 }
 
 void SdlBackend::DrawFrame(Engine& engine, glm::ivec2 size) {
+    // The first picture goes up as soon as it can; the frame after it prepares the renderer's
+    // shaders, while the boot screen shows, so the first game frame does not wait for them.
+    if (!warmedUp_ && engine.time().FrameCount() >= 2) {
+        renderer_->WarmUp(size);
+        warmedUp_ = true;
+    }
     sceneCollector_->Collect(engine.scene(), size, *frame_);
     guiCollector_->Collect(engine.scene(), size, *text_, *frame_);
     renderer_->Draw(*frame_, size);

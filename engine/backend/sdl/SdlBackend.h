@@ -85,6 +85,7 @@ private:
     double lastRenderMilliseconds_ = 0.0;
     std::optional<std::filesystem::path> requestedScreenshot_;
     bool frameScreenshotTaken_ = false;
+    bool warmedUp_ = false;
     std::unique_ptr<SdlEventPump> events_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<TextCache> text_;
