@@ -117,10 +117,11 @@ TEST(FramePoolTest, AFreedFrameServesTheNextOfItsSizeAndLargeOnesAreNotKept) {
     namespace pool = engine::frame_pool;
     if (!pool::KeepsFrames())
         GTEST_SKIP() << "frames go straight to the heap under AddressSanitizer";
-    const std::size_t keptBefore = pool::KeptFrames();
+    // Earlier tests on this thread may have left frames of this size: count from after taking.
     void* first = pool::Allocate(100);
     void* second = pool::Allocate(100);
     EXPECT_NE(first, second);
+    const std::size_t keptBefore = pool::KeptFrames();
     pool::Release(first, 100);
     EXPECT_EQ(pool::KeptFrames(), keptBefore + 1);
     void* again = pool::Allocate(120);  // same size class
