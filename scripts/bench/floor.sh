@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The floor under the window's start-up figures (figure 6): a bare SDL2 window with an OpenGL
-# 3.3 core context under the same Xvfb and Mesa software renderer, timed from exec to its first
-# swap, with its peak memory; once only clearing, once drawing one shaded triangle. Built here
+# The floor under the window's figures: a bare SDL2 window with an OpenGL 3.3 core context
+# under the same Xvfb and Mesa software renderer at 540 x 960, timed from exec to its first
+# swap, with its peak memory (figure 6), and the steady cost of a frame that only clears and
+# swaps (figure 5); once only clearing, once drawing one shaded triangle. Built here
 # from scripts/bench/gl-floor.cpp into the build folder. Argument: the build folder.
 set -euo pipefail
 build=${1:-build}

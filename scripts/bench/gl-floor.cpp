@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,8 +90,15 @@ int RunChild(bool triangle) {
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glEnable(GL_DEPTH_TEST);
     }
+    // Frames after the first few are timed too: the floor under a drawn frame (figure 5).
+    SDL_GL_SetSwapInterval(0);
     double firstSwapMs = 0.0;
-    for (int frame = 0; frame < 60; ++frame) {
+    std::int64_t steadyFrom = 0;
+    constexpr int kFrames = 260;
+    constexpr int kUntimed = 10;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        if (frame == kUntimed)
+            steadyFrom = WallNanoseconds();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
@@ -104,7 +112,9 @@ int RunChild(bool triangle) {
         if (frame == 0)
             firstSwapMs = static_cast<double>(WallNanoseconds() - exec) / 1e6;
     }
-    std::printf("first_swap_ms=%.1f\n", firstSwapMs);
+    const double frameMs =
+        static_cast<double>(WallNanoseconds() - steadyFrom) / 1e6 / (kFrames - kUntimed);
+    std::printf("first_swap_ms=%.1f frame_ms=%.3f\n", firstSwapMs, frameMs);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -113,6 +123,7 @@ int RunChild(bool triangle) {
 
 struct Run {
     double firstSwapMs = -1.0;
+    double frameMs = -1.0;
     double peakMegabytes = 0.0;
 };
 
@@ -156,6 +167,9 @@ Run SpawnChild(const char* self, const char* mode) {
         const std::size_t at = out.find("first_swap_ms=");
         if (at != std::string::npos)
             run.firstSwapMs = std::atof(out.c_str() + at + 14);
+        const std::size_t frameAt = out.find("frame_ms=");
+        if (frameAt != std::string::npos)
+            run.frameMs = std::atof(out.c_str() + frameAt + 9);
         run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
     return run;
@@ -179,6 +193,7 @@ int main(int argc, char** argv) {
     const int runs = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
     std::vector<double> swaps;
     std::vector<double> peaks;
+    std::vector<double> frames;
     for (int i = 0; i < runs; ++i) {
         const Run run = SpawnChild("/proc/self/exe", mode);
         if (run.firstSwapMs < 0.0) {
@@ -187,8 +202,11 @@ int main(int argc, char** argv) {
         }
         swaps.push_back(run.firstSwapMs);
         peaks.push_back(run.peakMegabytes);
+        frames.push_back(run.frameMs);
     }
-    std::printf("gl-floor %s: first_swap_ms=%.1f peak_rss_mb=%.1f (median of %d)\n", mode,
-                Median(swaps), Median(peaks), runs);
+    std::printf(
+        "gl-floor %s: first_swap_ms=%.1f peak_rss_mb=%.1f frame_ms=%.3f (540 x 960, median of "
+        "%d)\n",
+        mode, Median(swaps), Median(peaks), Median(frames), runs);
     return 0;
 }
