@@ -28,6 +28,17 @@ void Stream(GLenum target, GLuint buffer, const std::vector<T>& data, std::size_
     glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data.data());
 }
 
+// Streams a batch into its buffers and draws it in one call. `Buffers` is the renderer's
+// stream record: its vertex array, buffers and their capacities.
+template <typename Buffers, typename Vertex>
+void StreamAndDraw(Buffers& stream, const std::vector<Vertex>& vertices,
+                   const std::vector<std::uint32_t>& indices) {
+    glBindVertexArray(stream.vao);
+    Stream(GL_ARRAY_BUFFER, stream.vertices, vertices, stream.vertexCapacity);
+    Stream(GL_ELEMENT_ARRAY_BUFFER, stream.indices, indices, stream.indexCapacity);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+}
+
 void FloatAttribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
@@ -233,14 +244,8 @@ void GlRenderer::DrawMeshes(std::span<const MeshDraw> draws, glm::vec3 eye) {
     meshBatch_.Build(draws, eye);
     if (meshBatch_.Indices().empty())
         return;
-    glBindVertexArray(meshStream_.vao);
-    Stream(GL_ARRAY_BUFFER, meshStream_.vertices, meshBatch_.Vertices(),
-           meshStream_.vertexCapacity);
-    Stream(GL_ELEMENT_ARRAY_BUFFER, meshStream_.indices, meshBatch_.Indices(),
-           meshStream_.indexCapacity);
     ++drawCalls_;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(meshBatch_.Indices().size()), GL_UNSIGNED_INT,
-                   nullptr);
+    StreamAndDraw(meshStream_, meshBatch_.Vertices(), meshBatch_.Indices());
 }
 
 void GlRenderer::DrawOpaque(const RenderFrame& frame) {
@@ -286,14 +291,8 @@ void GlRenderer::DrawSprites(const RenderFrame& frame, const std::vector<Sprite>
     glUseProgram(spriteProgram_.Id());
     glUniformMatrix4fv(spriteUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1f(spriteUniforms_.softFrom, softFrom);
-    glBindVertexArray(spriteStream_.vao);
-    Stream(GL_ARRAY_BUFFER, spriteStream_.vertices, spriteBatch_.Vertices(),
-           spriteStream_.vertexCapacity);
-    Stream(GL_ELEMENT_ARRAY_BUFFER, spriteStream_.indices, spriteBatch_.Indices(),
-           spriteStream_.indexCapacity);
     ++drawCalls_;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(spriteBatch_.Indices().size()),
-                   GL_UNSIGNED_INT, nullptr);
+    StreamAndDraw(spriteStream_, spriteBatch_.Vertices(), spriteBatch_.Indices());
 }
 
 void GlRenderer::DrawShadows(const RenderFrame& frame) {
