@@ -84,25 +84,41 @@ float KickCurve(float k, float a, float va, float b, float vb) {
 
 }  // namespace
 
+Animator::Parameter* Animator::FindParameter(std::string_view name) {
+    for (Parameter& parameter : parameters_) {
+        if (parameter.name == name)
+            return &parameter;
+    }
+    return nullptr;
+}
+
+const Animator::Parameter* Animator::FindParameter(std::string_view name) const {
+    for (const Parameter& parameter : parameters_) {
+        if (parameter.name == name)
+            return &parameter;
+    }
+    return nullptr;
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
-    auto found = parameters_.find(name);
-    if (found == parameters_.end()) {
-        parameters_.emplace(std::string(name), value);
+    Parameter* found = FindParameter(name);
+    if (found == nullptr) {
+        parameters_.push_back({std::string(name), value});
         // A parameter never set read false: setting it false changes nothing.
         if (!value)
             return;
     } else {
         // Most callers set every parameter each frame; the state only moves on a change.
-        if (found->second == value)
+        if (found->value == value)
             return;
-        found->second = value;
+        found->value = value;
     }
     Reselect();
 }
 
 bool Animator::GetBool(std::string_view name) const {
-    auto found = parameters_.find(name);
-    return found != parameters_.end() && found->second;
+    const Parameter* found = FindParameter(name);
+    return found != nullptr && found->value;
 }
 
 bool Animator::Play(std::string_view stateName) {
@@ -138,9 +154,11 @@ void Animator::ReadFields(const FieldReader& fields) {
 void Animator::Awake() {
     // The parameters that choose a state exist from the start (reading false, as unset ones
     // do), so that setting them during play never allocates.
+    parameters_.reserve(8);
     for (const char* name :
          {"isDead", "isVictory", "isRunning", "isWalking", "isWaving", "isTexting"}) {
-        parameters_.emplace(name, false);
+        if (FindParameter(name) == nullptr)
+            parameters_.push_back({name, false});
     }
     for (std::size_t i = 0; i < kRigParts.size(); ++i) {
         RigPartState& state = rig_[i];

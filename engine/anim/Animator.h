@@ -27,9 +27,9 @@
 #include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -81,7 +81,16 @@ private:
     void Enter(State kind, std::string_view name);
     Pose TargetPose() const;
 
-    std::map<std::string, bool, std::less<>> parameters_;
+    // A handful of named flags, searched in order: faster than a tree of strings for so few,
+    // and people set all of them every frame.
+    struct Parameter {
+        std::string name;
+        bool value = false;
+    };
+    Parameter* FindParameter(std::string_view name);
+    const Parameter* FindParameter(std::string_view name) const;
+
+    std::vector<Parameter> parameters_;
     std::string state_ = "Idle";
     State kind_ = State::Idle;
     bool playing_ = false;  // a state started by Play is running
