@@ -152,6 +152,16 @@ TEST_F(SdlAudioInstall, NoDeviceMeansTheSilentServiceAndOneInfoLine) {
     EXPECT_EQ(log_.Count("[info] Audio: no sound device"), 1);
     EXPECT_EQ(log_.Count("[error]"), 0);
 
+    // A driver that starts but whose device does not open (the disk driver with nowhere to
+    // write) is no sound device either; the mixer is not loaded for it.
+    log_.Clear();
+    {
+        AudioEnvironment unwritable("disk", DataDir() / "no-such-folder");
+        InstallAudioService(Eng(), true);
+        EXPECT_EQ(log_.Count("[info] Audio: no sound device (SDL audio:"), 1);
+        EXPECT_EQ(log_.Count("[error]"), 0);
+    }
+
     // A headless run that did not ask for sound opens nothing and says nothing.
     log_.Clear();
     EXPECT_TRUE(InstallAudioService(Eng(), false)->HasSample("Anything"));

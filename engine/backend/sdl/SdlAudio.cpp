@@ -251,6 +251,24 @@ int WithStandardErrorCaught(Open open) {
     return result;
 }
 
+// Whether the default output device opens in the mixer's format; it is closed again at once.
+bool DeviceOpens() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kChannels;
+    wanted.samples = kBufferFrames;
+    SDL_AudioDeviceID device = 0;
+    WithStandardErrorCaught([&wanted, &device] {
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+        return device != 0 ? 0 : -1;
+    });
+    if (device == 0)
+        return false;
+    SDL_CloseAudioDevice(device);
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioService> CreateSdlAudio(std::string* error) {
@@ -263,6 +281,13 @@ std::unique_ptr<AudioService> CreateSdlAudio(std::string* error) {
     RouteSdlLogToEngine();
     if (WithStandardErrorCaught([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0)
         return fail(fmt::format("SDL audio: {}", SDL_GetError()));
+    // The mixer brings a few dozen libraries with it (synthesizers, decoders, their
+    // dependencies): only a device that opens is worth loading them for.
+    if (!DeviceOpens()) {
+        std::string reason = fmt::format("SDL audio: {}", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(std::move(reason));
+    }
     std::string missing;
     std::unique_ptr<MixerLibrary> mixer = MixerLibrary::Load(&missing);
     if (!mixer) {
