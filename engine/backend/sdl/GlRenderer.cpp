@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
@@ -93,6 +95,11 @@ bool GlRenderer::Init(std::string* error) {
     spriteUniforms_ = {spriteProgram_.Uniform("uViewProjection"),
                        spriteProgram_.Uniform("uSoftFrom")};
     guiUniforms_ = {guiProgram_.Uniform("uScreenSize"), guiProgram_.Uniform("uTexture")};
+    // Every program is built: the compiler's own tables (Mesa keeps several megabytes of
+    // built-in functions) can go, and the heap they took back to the system before the game
+    // fills it again.
+    glReleaseShaderCompiler();
+    malloc_trim(0);
 
     for (StreamBuffers* stream : {&meshStream_, &spriteStream_}) {
         glGenVertexArrays(1, &stream->vao);
@@ -187,6 +194,19 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 
+    // Behind a GUI backdrop over the whole screen nothing shows: one clear to its colour, and
+    // the quads above it. The boot splash is such a frame, and so needs none of the world's
+    // shaders prepared by the driver before its first picture.
+    if (const std::optional<std::size_t> backdrop = CoveringBackdrop(frame.gui, framebufferSize)) {
+        const glm::vec4 colour = frame.gui[*backdrop].color;
+        glClearColor(colour.r, colour.g, colour.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawGui(frame, framebufferSize, *backdrop + 1);
+        glBindVertexArray(0);
+        return;
+    }
+
     // The sky covers the screen at the far plane and so takes the place of clearing colour
     // and depth: one pass over the pixels instead of two. Each flush hands what is set up so
     // far to the driver: Mesa's software renderer then fills it on its rasterizer threads
@@ -199,7 +219,7 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     DrawShadows(frame);
     DrawTransparent(frame);
     DrawParticles(frame);
-    DrawGui(frame, framebufferSize);
+    DrawGui(frame, framebufferSize, 0);
     glBindVertexArray(0);
 }
 
@@ -343,12 +363,14 @@ void GlRenderer::DrawParticles(const RenderFrame& frame) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize) {
-    if (frame.gui.empty())
+void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize,
+                         std::size_t firstQuad) {
+    if (firstQuad >= frame.gui.size())
         return;
+    const std::span<const GuiQuad> quads = std::span(frame.gui).subspan(firstQuad);
     std::vector<GuiVertex>& vertices = guiStaging_;
     vertices.clear();
-    for (const GuiQuad& quad : frame.gui) {
+    for (const GuiQuad& quad : quads) {
         const glm::vec2 half = (quad.max - quad.min) * 0.5f;
         const float radius = std::min(quad.cornerRadius, std::min(half.x, half.y));
         const glm::vec3 shape{half, quad.ellipse ? -1.0f : radius};
@@ -374,10 +396,10 @@ void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     Stream(GL_ARRAY_BUFFER, guiVertices_, vertices, guiCapacity_);
     // Quads keep their order (later ones on top); neighbours with one texture share a draw.
     std::size_t start = 0;
-    while (start < frame.gui.size()) {
-        const std::uint32_t texture = frame.gui[start].texture;
+    while (start < quads.size()) {
+        const std::uint32_t texture = quads[start].texture;
         std::size_t end = start + 1;
-        while (end < frame.gui.size() && frame.gui[end].texture == texture)
+        while (end < quads.size() && quads[end].texture == texture)
             ++end;
         glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture_);
         ++drawCalls_;

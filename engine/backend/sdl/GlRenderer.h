@@ -84,7 +84,8 @@ private:
     void DrawShadows(const RenderFrame& frame);
     void DrawTransparent(const RenderFrame& frame);
     void DrawParticles(const RenderFrame& frame);
-    void DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize);
+    // The GUI quads from `firstQuad` on, in order.
+    void DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize, std::size_t firstQuad);
     void UseMeshProgram(const RenderFrame& frame);
     // Draws the meshes in their order in one call (with the mesh program in use), seen from
     // `eye`.

@@ -5,8 +5,10 @@
 // driven and measured without a scene.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/backend/sdl/PrimitiveMeshes.h"
@@ -70,5 +72,12 @@ struct RenderFrame {
         gui.clear();
     }
 };
+
+// The last GUI quad that hides everything drawn before it: an opaque plain rectangle (no
+// texture, square corners) over the whole framebuffer, like a splash or a full-screen menu's
+// backdrop. Nothing when no quad does. The renderer then clears to its colour instead of
+// drawing the world that would not show.
+std::optional<std::size_t> CoveringBackdrop(const std::vector<GuiQuad>& gui,
+                                            glm::ivec2 framebufferSize);
 
 }  // namespace engine
