@@ -43,10 +43,17 @@ engine::Task LoadSceneController::LoadScene(std::string sceneName) {
             }
             co_return;
         }
-        if (operation->Progress() >= kReadyProgress &&
-            engine.time().RealtimeSinceStartup() >= Constants::LoadScreenWaitTime) {
-            engine::LogInfo(std::string(Constants::CoreNameLog) + "Load Scene: Finish");
-            operation->SetAllowSceneActivation(true);
+        if (operation->Progress() >= kReadyProgress) {
+            // The frame that lets the scene in comes right at the end of the wait, and the
+            // one that activates it at once after, not a frame period or two later.
+            engine::Time& time = engine.time();
+            if (time.RealtimeSinceStartup() >= Constants::LoadScreenWaitTime) {
+                engine::LogInfo(std::string(Constants::CoreNameLog) + "Load Scene: Finish");
+                operation->SetAllowSceneActivation(true);
+                time.RequestFrameBy(time.RealTimeExact());
+            } else {
+                time.RequestFrameBy(Constants::LoadScreenWaitTime);
+            }
         }
         co_await engine::WaitForNextFrame{};
     }

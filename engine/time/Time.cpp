@@ -27,7 +27,15 @@ void Time::SetRealTimeBeforeFirstFrame(double seconds) {
         realTime_ = std::max(0.0, seconds);
 }
 
+void Time::RequestFrameBy(double realTime) {
+    if (!std::isfinite(realTime))
+        return;
+    if (!requestedFrameBy_ || realTime < *requestedFrameBy_)
+        requestedFrameBy_ = realTime;
+}
+
 void Time::Advance(double realStep) {
+    requestedFrameBy_.reset();
     realStep = std::clamp(realStep, 0.0, kMaxFrameStep);
     unscaledDeltaTime_ = static_cast<float>(realStep);
     deltaTime_ = static_cast<float>(realStep * static_cast<double>(timeScale_));

@@ -4,6 +4,7 @@
 // real time since the app started. Game code reads time from here, never from the wall clock.
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -34,6 +35,13 @@ public:
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
 
+    // Asks for the next frame to start by `realTime` (seconds of real time since the app
+    // started, as RealTimeExact), sooner than the frame rate would bring it, for something
+    // due at a moment of its own (a splash's end); the earliest of this frame's requests
+    // holds. A backend that paces its frames shortens that frame's wait for it.
+    void RequestFrameBy(double realTime);
+    std::optional<double> RequestedFrameBy() const { return requestedFrameBy_; }
+
     // Called by the engine at the start of each frame with the real time that passed.
     void Advance(double realStep);
     // The real time that had passed since the app started when the first frame's step began:
@@ -54,6 +62,7 @@ private:
     double fixedAccumulator_ = 0.0;
     std::int64_t frameCount_ = 0;
     int targetFrameRate_ = -1;
+    std::optional<double> requestedFrameBy_;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/EngineFixture.h"
 
 namespace {
@@ -30,6 +32,21 @@ TEST_F(LoadSceneControllerTest, HalfASecondCountsFromTheAppsStart) {
     // Frames of 1/60 s. From a start at the first frame, 0.5 s have passed at the end of frame
     // 30 and the game scene activates at the start of the next.
     EXPECT_EQ(FramesUntilTheGameScene(0.0), 31);
+}
+
+TEST_F(LoadSceneControllerTest, ItAsksForAFrameAtTheEndOfTheWaitAndTheNextAtOnce) {
+    ASSERT_TRUE(Eng().LoadSceneNow("Boot"));
+    std::vector<double> requests;
+    for (int frame = 1; frame <= 40 && SceneRef().Find("Loader") != nullptr; ++frame) {
+        Eng().RunFrame();
+        requests.push_back(Eng().time().RequestedFrameBy().value_or(-1.0));
+    }
+    // Nothing while the load has not begun (its first 0.1 s), then the half second while it
+    // is held, then, in the frame that lets the scene in (frame 30), that frame's own time.
+    ASSERT_EQ(requests.size(), 31u);
+    EXPECT_EQ(requests.front(), -1.0);
+    EXPECT_DOUBLE_EQ(requests[20], 0.5);
+    EXPECT_DOUBLE_EQ(requests[29], Eng().time().RealTimeExact() - 1.0 / 60.0);
 }
 
 TEST_F(LoadSceneControllerTest, AStartAlreadyPastHalfASecondWaitsOnlyForTheLoad) {

@@ -4,8 +4,10 @@
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -251,7 +253,15 @@ void SdlBackend::WaitForNextFrame(Engine& engine) {
     constexpr int kDefaultFrameRate = 60;
     const int rate =
         engine.time().TargetFrameRate() > 0 ? engine.time().TargetFrameRate() : kDefaultFrameRate;
-    const double wait = pacer_->WaitBeforeNextFrame(now, rate);
+    double wait = pacer_->WaitBeforeNextFrame(now, rate);
+    // The real time now, on the engine's clock: its time at this frame's start plus what has
+    // passed since.
+    if (const std::optional<double> by = engine.time().RequestedFrameBy()) {
+        const double sinceFrameStart =
+            static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
+            static_cast<double>(SDL_GetPerformanceFrequency());
+        wait = std::clamp(*by - (engine.time().RealTimeExact() + sinceFrameStart), 0.0, wait);
+    }
     if (wait > 0.0)
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

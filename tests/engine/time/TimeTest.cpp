@@ -38,6 +38,20 @@ TEST(TimeTest, TheTimeBeforeTheFirstFrameIsSetOnlyBeforeItAndNeverBelowZero) {
     EXPECT_DOUBLE_EQ(running.RealTimeExact(), 0.1);
 }
 
+TEST(TimeTest, TheEarliestRequestForTheNextFrameHoldsUntilThatFrameStarts) {
+    engine::Time time;
+    EXPECT_FALSE(time.RequestedFrameBy());
+    time.RequestFrameBy(0.5);
+    time.RequestFrameBy(0.7);
+    time.RequestFrameBy(std::numeric_limits<double>::infinity());
+    time.RequestFrameBy(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(time.RequestedFrameBy(), 0.5);
+    time.RequestFrameBy(0.3);
+    EXPECT_EQ(time.RequestedFrameBy(), 0.3);
+    time.Advance(1.0 / 60.0);
+    EXPECT_FALSE(time.RequestedFrameBy()) << "a request is for one frame";
+}
+
 #if defined(__linux__)
 TEST(TimeTest, TheAppsAgeIsInSecondsAndNeverMoreThanHasPassed) {
     const auto started = std::chrono::steady_clock::now();
