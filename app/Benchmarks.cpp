@@ -111,13 +111,19 @@ int RunStartup(engine::Engine& engine, std::ostream& out) {
     const std::int64_t started = ProcessStartNanoseconds(&precise);
     if (!engine.LoadSceneNow("Boot"))
         return 1;
+    const auto* timing = dynamic_cast<const PresentTimingBackend*>(&engine.backend());
+    // The moment the frame just run was on screen; without the timing wrapper, now.
+    const auto shownMs = [&] {
+        const std::int64_t shown = timing != nullptr ? timing->LastShownNanoseconds() : WallNow();
+        return static_cast<double>(shown - started) / 1e6;
+    };
     engine.RunFrame();
-    const double bootMs = static_cast<double>(WallNow() - started) / 1e6;
+    const double bootMs = shownMs();
     double gameMs = -1.0;
     for (int frame = 0; frame < 600 && !engine.QuitRequested(); ++frame) {
         engine.RunFrame();
         if (engine.scene().FindComponent<GameController>() != nullptr) {
-            gameMs = static_cast<double>(WallNow() - started) / 1e6;
+            gameMs = shownMs();
             break;
         }
     }
@@ -204,10 +210,17 @@ int BenchmarkBackend::LastDrawCalls() const {
     return window != nullptr ? window->LastDrawCalls() : 0;
 }
 
+void PresentTimingBackend::Render(engine::Engine& engine) {
+    inner_->Render(engine);
+    lastShown_ = WallNow();
+}
+
 std::unique_ptr<engine::Backend> BackendForBenchmark(std::string_view name,
                                                      std::unique_ptr<engine::Backend> backend) {
-    if (name == "startup" || !backend)
+    if (!backend)
         return backend;
+    if (name == "startup")
+        return std::make_unique<PresentTimingBackend>(std::move(backend));
     return std::make_unique<BenchmarkBackend>(std::move(backend));
 }
 

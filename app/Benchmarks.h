@@ -62,8 +62,34 @@ private:
     double lastFrameMilliseconds_ = 0.0;
 };
 
-// The backend that the named measurement runs on: `startup` measures the real thing and keeps
-// it; the others get it wrapped in a BenchmarkBackend.
+// The real backend, unchanged, that notes when each frame has been drawn and shown (after the
+// swap, before the wait for the next frame): start-up is timed to the picture, not to the end
+// of the idle time after it.
+class PresentTimingBackend final : public engine::Backend {
+public:
+    explicit PresentTimingBackend(std::unique_ptr<engine::Backend> inner)
+        : inner_(std::move(inner)) {}
+
+    void Poll(engine::Engine& engine) override { inner_->Poll(engine); }
+    double FrameStep(engine::Engine& engine) override { return inner_->FrameStep(engine); }
+    void Render(engine::Engine& engine) override;
+    void WaitForNextFrame(engine::Engine& engine) override { inner_->WaitForNextFrame(engine); }
+    glm::vec2 ScreenSize() const override { return inner_->ScreenSize(); }
+    bool IsHeadless() const override { return inner_->IsHeadless(); }
+    bool RequestScreenshot(const std::filesystem::path& file) override {
+        return inner_->RequestScreenshot(file);
+    }
+
+    // Wall-clock nanoseconds (CLOCK_REALTIME) when the last frame had been shown.
+    std::int64_t LastShownNanoseconds() const { return lastShown_; }
+
+private:
+    std::unique_ptr<engine::Backend> inner_;
+    std::int64_t lastShown_ = 0;
+};
+
+// The backend that the named measurement runs on: `startup` measures the real thing, wrapped
+// only to time its pictures; the others get it wrapped in a BenchmarkBackend.
 std::unique_ptr<engine::Backend> BackendForBenchmark(std::string_view name,
                                                      std::unique_ptr<engine::Backend> backend);
 

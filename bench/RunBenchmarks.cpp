@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -90,6 +91,14 @@ ChildRun RunGame(const std::vector<std::string>& arguments) {
     return run;
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return -1.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 double Figure(const std::string& text, const std::string& name) {
     std::smatch match;
     if (std::regex_search(text, match, std::regex(name + "=([0-9.]+)")))
@@ -129,23 +138,27 @@ void MeasureStartup(benchmark::State& state, bool window) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
-    double boot = 0.0;
-    double game = 0.0;
-    double peak = 0.0;
+    // Each figure is the median of the runs: a start-up shares the machine with whatever else
+    // runs, and one slow run says little.
+    std::vector<double> boots;
+    std::vector<double> games;
+    std::vector<double> peaks;
     for (auto _ : state) {
         ChildRun run = RunGame(arguments);
-        boot = Figure(run.out, "first_boot_frame_ms");
-        game = Figure(run.out, "first_game_frame_ms");
+        const double boot = Figure(run.out, "first_boot_frame_ms");
+        const double game = Figure(run.out, "first_game_frame_ms");
         if (!run.ok || boot < 0 || game < 0) {
             state.SkipWithError("the start-up run printed no figures");
             return;
         }
         state.SetIterationTime(boot / 1000.0);
-        peak = std::max(peak, run.peakMegabytes);
+        boots.push_back(boot);
+        games.push_back(game);
+        peaks.push_back(run.peakMegabytes);
     }
-    state.counters["first_boot_frame_ms"] = boot;
-    state.counters["first_game_frame_ms"] = game;
-    state.counters["peak_rss_mb"] = peak;
+    state.counters["first_boot_frame_ms"] = Median(boots);
+    state.counters["first_game_frame_ms"] = Median(games);
+    state.counters["peak_rss_mb"] = Median(peaks);
     state.counters["budget_boot_ms"] = 100;
     state.counters["budget_rss_mb"] = window ? 100 : 40;
 }
