@@ -98,5 +98,51 @@ TEST(SpriteBatchTest, SpansEachSpriteOnItsAxes) {
         EXPECT_GE(batch.Indices()[i], 4u) << "the second sprite's corners";
 }
 
+TEST(SkyBatchTest, CoversTheScreenFacingTheViewerAndColoursEachCornerByItsRay) {
+    const SkyColours colours{{0.0f, 0.0f, 1.0f},
+                             {1.0f, 0.0f, 0.0f},
+                             {0.0f, 1.0f, 0.0f},
+                             glm::normalize(glm::vec3(0.0f, 0.2f, -1.0f)),
+                             {0.0f, 0.0f, 0.0f}};
+    EXPECT_EQ(SkyColour(colours, {0.0f, 0.0f, 1.0f}), colours.horizon);
+    EXPECT_EQ(SkyColour(colours, {0.0f, 1.0f, 0.0f}), colours.zenith);
+    EXPECT_EQ(SkyColour(colours, {0.0f, -1.0f, 0.0f}), colours.groundHaze);
+    SkyColours glowing = colours;
+    glowing.sunGlow = {0.0f, 1.0f, 0.0f};
+    EXPECT_GT(SkyColour(glowing, glowing.sunDirection).g, 0.4f) << "the glow around the sun";
+    EXPECT_EQ(SkyColour(glowing, {1.0f, 0.0f, 0.0f}), colours.horizon) << "no glow away from it";
+
+    // A camera at the origin looking along +z, level: the top row looks up, the bottom down.
+    const glm::mat4 view =
+        glm::lookAtLH(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 projection =
+        glm::perspectiveLH_NO(glm::radians(60.0f), 540.0f / 960.0f, 0.3f, 600.0f);
+    SkyBatch sky;
+    sky.Build(glm::inverse(projection * view), glm::vec3(0.0f), colours);
+    const auto& vertices = sky.Vertices();
+    ASSERT_EQ(vertices.size(),
+              static_cast<std::size_t>((SkyBatch::kColumns + 1) * (SkyBatch::kRows + 1)));
+    EXPECT_EQ(vertices.front().position, glm::vec3(-1.0f, -1.0f, 1.0f));
+    EXPECT_EQ(vertices.back().position, glm::vec3(1.0f, 1.0f, 1.0f));
+    EXPECT_GT(vertices.back().emission.b, vertices.back().emission.r) << "towards the zenith";
+    EXPECT_GT(vertices.front().emission.g, 0.0f) << "into the haze";
+    for (const BatchVertex& vertex : vertices)
+        EXPECT_EQ(vertex.color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << "lit by nothing";
+
+    // Every cell's two triangles turn clockwise on the screen, as the meshes' front faces do,
+    // and together they cover it: areas summing to the 2 x 2 of clip space.
+    float area = 0.0f;
+    const auto& indices = sky.Indices();
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::vec2 a(vertices[indices[i]].position);
+        const glm::vec2 b(vertices[indices[i + 1]].position);
+        const glm::vec2 c(vertices[indices[i + 2]].position);
+        const float signedArea = 0.5f * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        EXPECT_LT(signedArea, 0.0f) << "triangle " << i / 3;
+        area -= signedArea;
+    }
+    EXPECT_NEAR(area, 4.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace engine

@@ -87,4 +87,44 @@ void SpriteBatch::Build(const std::vector<Sprite>& sprites, glm::vec3 axisX, glm
     }
 }
 
+glm::vec3 SkyColour(const SkyColours& colours, glm::vec3 direction) {
+    glm::vec3 colour = direction.y >= 0.0f ? glm::mix(colours.horizon, colours.zenith,
+                                                      glm::smoothstep(0.0f, 0.65f, direction.y))
+                                           : glm::mix(colours.horizon, colours.groundHaze,
+                                                      glm::smoothstep(0.0f, 0.6f, -direction.y));
+    const float towardsSun = std::max(glm::dot(direction, colours.sunDirection), 0.0f);
+    const float t2 = towardsSun * towardsSun;
+    return colour + colours.sunGlow * (0.45f * t2 * t2 * t2);
+}
+
+SkyBatch::SkyBatch() {
+    for (int row = 0; row <= kRows; ++row) {
+        for (int column = 0; column <= kColumns; ++column) {
+            const glm::vec3 clip(-1.0f + 2.0f * static_cast<float>(column) / kColumns,
+                                 -1.0f + 2.0f * static_cast<float>(row) / kRows, 1.0f);
+            vertices_.push_back({clip, glm::vec3(0.0f, 0.0f, -1.0f),
+                                 glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), glm::vec4(0.0f)});
+        }
+    }
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const auto corner = static_cast<std::uint32_t>(row * (kColumns + 1) + column);
+            const std::uint32_t above = corner + kColumns + 1;
+            indices_.insert(indices_.end(),
+                            {corner, above, above + 1, corner, above + 1, corner + 1});
+        }
+    }
+}
+
+void SkyBatch::Build(const glm::mat4& inverseViewProjection, glm::vec3 eye,
+                     const SkyColours& colours) {
+    for (BatchVertex& vertex : vertices_) {
+        const glm::vec4 far = inverseViewProjection * glm::vec4(vertex.position, 1.0f);
+        const glm::vec3 ray = glm::vec3(far) / far.w - eye;
+        const float length = glm::length(ray);
+        const glm::vec3 direction = length > 0.0f ? ray / length : glm::vec3(0.0f, 0.0f, 1.0f);
+        vertex.emission = glm::vec4(SkyColour(colours, direction), 0.0f);
+    }
+}
+
 }  // namespace engine

@@ -75,4 +75,39 @@ private:
     std::vector<std::uint32_t> indices_;
 };
 
+// The colours of the sky: a gradient from the horizon up to the zenith, a haze below the
+// horizon, and a glow around the sun.
+struct SkyColours {
+    glm::vec3 zenith{0.0f};
+    glm::vec3 horizon{0.0f};
+    glm::vec3 groundHaze{0.0f};
+    glm::vec3 sunDirection{0.0f, 1.0f, 0.0f};  // towards the sun, unit length
+    glm::vec3 sunGlow{0.0f};
+};
+
+// The sky's colour seen along `direction` (unit length).
+glm::vec3 SkyColour(const SkyColours& colours, glm::vec3 direction);
+
+// The sky as a coarse grid over the whole screen at the far plane, in clip space, each corner
+// coloured by the view ray through it. The gradient changes slowly, so a few dozen cells show
+// it smoothly; on a software renderer a per-pixel sky would cost more than the rest of the
+// scene's pixels. Its vertices are mesh vertices with no base colour and the sky as their
+// emission, so the mesh program draws them, with no view transform and no fog.
+class SkyBatch {
+public:
+    static constexpr int kColumns = 4;
+    static constexpr int kRows = 12;
+
+    SkyBatch();
+    // Colours the corners for the view whose inverse view-projection is given, seen from `eye`.
+    void Build(const glm::mat4& inverseViewProjection, glm::vec3 eye, const SkyColours& colours);
+    const std::vector<BatchVertex>& Vertices() const { return vertices_; }
+    // Clockwise on screen, as the meshes' front faces.
+    const std::vector<std::uint32_t>& Indices() const { return indices_; }
+
+private:
+    std::vector<BatchVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+};
+
 }  // namespace engine

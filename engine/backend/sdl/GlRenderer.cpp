@@ -61,9 +61,6 @@ void GlRenderer::Release() {
         glDeleteBuffers(1, &stream->vertices);
         glDeleteBuffers(1, &stream->indices);
     }
-    glDeleteVertexArrays(1, &skyVao_);
-    glDeleteBuffers(1, &skyVertices_);
-    glDeleteBuffers(1, &skyIndices_);
     glDeleteVertexArrays(1, &guiVao_);
     glDeleteBuffers(1, &guiVertices_);
     glDeleteTextures(1, &whiteTexture_);
@@ -72,7 +69,6 @@ void GlRenderer::Release() {
 
 bool GlRenderer::Init(std::string* error) {
     if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-        !skyProgram_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !spriteProgram_.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
         !guiProgram_.Build("gui", shaders::kGuiVertex, shaders::kGuiFragment, error)) {
         return false;
@@ -85,13 +81,6 @@ bool GlRenderer::Init(std::string* error) {
                      meshProgram_.Uniform("uFogColor"),
                      meshProgram_.Uniform("uFog"),
                      meshProgram_.Uniform("uCameraPosition")};
-    skyUniforms_ = {skyProgram_.Uniform("uInverseViewProjection"),
-                    skyProgram_.Uniform("uCameraPosition"),
-                    skyProgram_.Uniform("uZenith"),
-                    skyProgram_.Uniform("uHorizon"),
-                    skyProgram_.Uniform("uGroundHaze"),
-                    skyProgram_.Uniform("uSunDirection"),
-                    skyProgram_.Uniform("uSunGlow")};
     spriteUniforms_ = {spriteProgram_.Uniform("uViewProjection"),
                        spriteProgram_.Uniform("uSoftFrom")};
     guiUniforms_ = {guiProgram_.Uniform("uScreenSize"), guiProgram_.Uniform("uTexture")};
@@ -122,40 +111,6 @@ bool GlRenderer::Init(std::string* error) {
     FloatAttribute(0, 3, kSpriteStride, offsetof(SpriteVertex, position));
     FloatAttribute(1, 2, kSpriteStride, offsetof(SpriteVertex, corner));
     FloatAttribute(2, 4, kSpriteStride, offsetof(SpriteVertex, color));
-
-    // The sky grid: corners of a few columns and rows of screen cells.
-    constexpr int kSkyColumns = 4;
-    constexpr int kSkyRows = 12;
-    std::vector<glm::vec2> corners;
-    for (int row = 0; row <= kSkyRows; ++row) {
-        for (int column = 0; column <= kSkyColumns; ++column) {
-            corners.emplace_back(-1.0f + 2.0f * column / kSkyColumns,
-                                 -1.0f + 2.0f * row / kSkyRows);
-        }
-    }
-    std::vector<std::uint16_t> cells;
-    for (int row = 0; row < kSkyRows; ++row) {
-        for (int column = 0; column < kSkyColumns; ++column) {
-            const auto corner = static_cast<std::uint16_t>(row * (kSkyColumns + 1) + column);
-            const auto above = static_cast<std::uint16_t>(corner + kSkyColumns + 1);
-            cells.insert(cells.end(), {corner, static_cast<std::uint16_t>(corner + 1),
-                                       static_cast<std::uint16_t>(above + 1), corner,
-                                       static_cast<std::uint16_t>(above + 1), above});
-        }
-    }
-    skyIndexCount_ = static_cast<int>(cells.size());
-    glGenVertexArrays(1, &skyVao_);
-    glGenBuffers(1, &skyVertices_);
-    glGenBuffers(1, &skyIndices_);
-    glBindVertexArray(skyVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, skyVertices_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec2)),
-                 corners.data(), GL_STATIC_DRAW);
-    FloatAttribute(0, 2, sizeof(glm::vec2), 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIndices_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(cells.size() * sizeof(std::uint16_t)), cells.data(),
-                 GL_STATIC_DRAW);
 
     glGenVertexArrays(1, &guiVao_);
     glGenBuffers(1, &guiVertices_);
@@ -207,10 +162,10 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
         return;
     }
 
-    // The sky covers the screen at the far plane and so takes the place of clearing colour
-    // and depth: one pass over the pixels instead of two. Each flush hands what is set up so
-    // far to the driver: Mesa's software renderer then fills it on its rasterizer threads
-    // while this thread sets up the next part (elsewhere a flush costs next to nothing).
+    // The sky covers the screen at the far plane and so takes the place of clearing colour. Each
+    // flush hands what is set up so far to the driver: Mesa's software renderer then fills it on
+    // its rasterizer threads while this thread sets up the next part (elsewhere a flush costs next
+    // to nothing).
     DrawSky(frame);
     glFlush();
     glDepthFunc(GL_LEQUAL);
@@ -282,24 +237,20 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame) {
 }
 
 void GlRenderer::DrawSky(const RenderFrame& frame) {
-    const glm::mat4 inverseViewProjection = glm::inverse(frame.projection * frame.view);
-    glUseProgram(skyProgram_.Id());
-    glUniformMatrix4fv(skyUniforms_.inverseViewProjection, 1, GL_FALSE,
-                       glm::value_ptr(inverseViewProjection));
-    SetVec3(skyUniforms_.cameraPosition, frame.cameraPosition);
-    SetVec3(skyUniforms_.zenith, lighting_.zenith);
-    SetVec3(skyUniforms_.horizon, lighting_.horizon);
-    SetVec3(skyUniforms_.groundHaze, lighting_.groundHaze);
-    SetVec3(skyUniforms_.sunDirection, lighting_.sunDirection);
-    SetVec3(skyUniforms_.sunGlow, lighting_.sunGlow);
-    // Every pixel gets the sky's colour and the far depth, whatever was there before.
-    glDepthFunc(GL_ALWAYS);
+    const SkyColours colours{lighting_.zenith, lighting_.horizon, lighting_.groundHaze,
+                             lighting_.sunDirection, lighting_.sunGlow};
+    skyBatch_.Build(glm::inverse(frame.projection * frame.view), frame.cameraPosition, colours);
+    // The mesh program in the opaque meshes' own state, so the driver prepares one pipeline
+    // for both: the grid is already in clip space and takes no fog.
+    glUseProgram(meshProgram_.Id());
+    const glm::mat4 identity(1.0f);
+    glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
+    SetVec3(meshUniforms_.fog, glm::vec3(0.0f));
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(skyVao_);
+    glClear(GL_DEPTH_BUFFER_BIT);
     ++drawCalls_;
-    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_SHORT, nullptr);
-    glEnable(GL_CULL_FACE);
+    StreamAndDraw(meshStream_, skyBatch_.Vertices(), skyBatch_.Indices());
 }
 
 void GlRenderer::DrawSprites(const RenderFrame& frame, const std::vector<Sprite>& sprites,

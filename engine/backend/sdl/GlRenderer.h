@@ -98,10 +98,6 @@ private:
         int viewProjection = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
             groundAmbient = -1, fogColor = -1, fog = -1, cameraPosition = -1;
     };
-    struct SkyUniforms {
-        int inverseViewProjection = -1, cameraPosition = -1, zenith = -1, horizon = -1,
-            groundHaze = -1, sunDirection = -1, sunGlow = -1;
-    };
     struct SpriteUniforms {
         int viewProjection = -1, softFrom = -1;
     };
@@ -111,22 +107,17 @@ private:
 
     Lighting lighting_;
     MeshUniforms meshUniforms_;
-    SkyUniforms skyUniforms_;
     SpriteUniforms spriteUniforms_;
     GuiUniforms guiUniforms_;
     GlProgram meshProgram_;
-    GlProgram skyProgram_;
     GlProgram spriteProgram_;
     GlProgram guiProgram_;
     MeshBatch meshBatch_;
     SpriteBatch spriteBatch_;
+    SkyBatch skyBatch_;
     StreamBuffers meshStream_;
     StreamBuffers spriteStream_;
     std::vector<GuiVertex> guiStaging_;
-    std::uint32_t skyVao_ = 0;
-    std::uint32_t skyVertices_ = 0;
-    std::uint32_t skyIndices_ = 0;
-    int skyIndexCount_ = 0;
     std::uint32_t guiVao_ = 0;
     std::uint32_t guiVertices_ = 0;
     std::size_t guiCapacity_ = 0;

@@ -139,41 +139,6 @@ void main() {
 }
 )";
 
-// The sky: a coarse grid over the screen at the far plane, coloured per vertex by the view ray (a
-// gradient from the horizon up, a haze below it, a glow around the sun). The gradient changes
-// slowly, so a few dozen cells show it smoothly; shading it per pixel would cost the software
-// renderer more than the rest of the scene's pixels.
-const char* const kSkyVertex = R"(
-layout(location = 0) in vec2 aScreen;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGroundHaze;
-uniform vec3 uSunDirection;
-uniform vec3 uSunGlow;
-out vec3 vColor;
-void main() {
-    vec4 far = uInverseViewProjection * vec4(aScreen, 1.0, 1.0);
-    vec3 d = normalize(far.xyz / far.w - uCameraPosition);
-    vec3 color = d.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.65, d.y))
-                            : mix(uHorizon, uGroundHaze, smoothstep(0.0, 0.6, -d.y));
-    float towardsSun = max(dot(d, uSunDirection), 0.0);
-    color += uSunGlow * (0.45 * pow(towardsSun, 6.0));
-    vColor = color;
-    gl_Position = vec4(aScreen, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(
-precision mediump float;
-in vec3 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(vColor, 1.0);
-}
-)";
-
 // Round soft sprites (camera-facing particles, or flat blob shadows on the ground), their
 // corners already in world space.
 const char* const kSpriteVertex = R"(

@@ -34,8 +34,6 @@ namespace shaders {
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
-extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 extern const char* const kGuiVertex;
