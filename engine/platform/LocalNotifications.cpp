@@ -179,6 +179,13 @@ std::optional<NotificationState> NotificationStateFromJson(const nlohmann::json&
     return state;
 }
 
+void NotificationService::Changed() {
+    if (batchDepth_ > 0)
+        changedInBatch_ = true;
+    else
+        Persist();
+}
+
 void NotificationService::RegisterChannels(const std::vector<GameNotificationChannel>& channels) {
     for (const auto& channel : channels) {
         auto same = std::find_if(state_.channels.begin(), state_.channels.end(),
@@ -188,7 +195,7 @@ void NotificationService::RegisterChannels(const std::vector<GameNotificationCha
         else
             state_.channels.push_back(channel);
     }
-    Persist();
+    Changed();
 }
 
 std::int32_t NotificationService::Schedule(GameNotification notification) {
@@ -207,28 +214,28 @@ std::int32_t NotificationService::Schedule(GameNotification notification) {
     state_.nextId =
         notification.id == std::numeric_limits<std::int32_t>::max() ? 1 : notification.id + 1;
     state_.pending.push_back(std::move(notification));
-    Persist();
+    Changed();
     return static_cast<std::int32_t>(id);
 }
 
 void NotificationService::CancelAllScheduled() {
     state_.pending.clear();
-    Persist();
+    Changed();
 }
 
 void NotificationService::CancelAllDisplayed() {
     state_.displayed.clear();
-    Persist();
+    Changed();
 }
 
 void NotificationService::CancelScheduled(std::int32_t id) {
     RemoveById(state_.pending, id);
-    Persist();
+    Changed();
 }
 
 void NotificationService::CancelDisplayed(std::int32_t id) {
     RemoveById(state_.displayed, id);
-    Persist();
+    Changed();
 }
 
 void NotificationService::DeliverDue(const LocalDateTime& now) {
@@ -242,7 +249,7 @@ void NotificationService::DeliverDue(const LocalDateTime& now) {
     state_.displayed.insert(state_.displayed.end(), std::make_move_iterator(due),
                             std::make_move_iterator(state_.pending.end()));
     state_.pending.erase(due, state_.pending.end());
-    Persist();
+    Changed();
 }
 
 std::optional<NotificationIntent> NotificationService::GetLastNotificationIntent() const {

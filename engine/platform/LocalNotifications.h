@@ -90,14 +90,38 @@ public:
 
     const NotificationState& State() const { return state_; }
 
+    // While one lives, changes are kept and persisted once, when the last one ends: a
+    // schedule of several notifications is one write of the record, not one per change.
+    class PersistBatch {
+    public:
+        explicit PersistBatch(NotificationService& service) : service_(service) {
+            ++service_.batchDepth_;
+        }
+        ~PersistBatch() {
+            if (--service_.batchDepth_ == 0 && service_.changedInBatch_) {
+                service_.changedInBatch_ = false;
+                service_.Persist();
+            }
+        }
+        PersistBatch(const PersistBatch&) = delete;
+        PersistBatch& operator=(const PersistBatch&) = delete;
+
+    private:
+        NotificationService& service_;
+    };
+
 protected:
-    // Called after every change; the desktop service writes its file here.
+    // Called after every change (once per batch); the desktop service writes its file here.
     virtual void Persist() {}
     NotificationState& MutableState() { return state_; }
 
 private:
+    void Changed();
+
     NotificationState state_;
     std::optional<std::int32_t> openedFromId_;
+    int batchDepth_ = 0;
+    bool changedInBatch_ = false;
 };
 
 }  // namespace engine

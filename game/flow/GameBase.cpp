@@ -1,5 +1,7 @@
 #include "game/flow/GameBase.h"
 
+#include <optional>
+
 #include "core/AnalyticsService.h"
 #include "core/Constants.h"
 #include "core/OptionsUtils.h"
@@ -9,6 +11,7 @@
 #include "engine/assets/FieldReader.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/GameNotificationsManager.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Log.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/GameConstants.h"
@@ -83,6 +86,10 @@ engine::Task GameBase::ShowStageClearScreenAfter(float waitTime) {
 }
 
 void GameBase::NotificationInitialize() {
+    // The channel, the cancellations and the new schedule go to the record in one write.
+    std::optional<engine::NotificationService::PersistBatch> oneWrite;
+    if (engine::NotificationService* service = engine::GameNotificationsManager::Service())
+        oneWrite.emplace(*service);
     notificationsUtils->Initialize(gameNotificationsManager.Get());
     ScheduleNotifications();
 }

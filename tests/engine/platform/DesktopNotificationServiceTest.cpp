@@ -79,6 +79,40 @@ TEST_F(DesktopNotificationServiceTest, ScheduleWrittenByOneRunIsReadByTheNext) {
     EXPECT_TRUE(file["displayed"].is_array());
 }
 
+TEST(NotificationServiceBatch, ChangesInABatchArePersistedOnceWhenTheOutermostEnds) {
+    class Counting final : public engine::NotificationService {
+    public:
+        int writes = 0;
+        std::size_t pendingAtLastWrite = 0;
+
+    protected:
+        void Persist() override {
+            ++writes;
+            pendingAtLastWrite = State().pending.size();
+        }
+    };
+    Counting service;
+    GameNotification reminder;
+    reminder.fireTime = {2027, 1, 1, 0, 0, 0, 0};
+    service.Schedule(reminder);
+    EXPECT_EQ(service.writes, 1) << "outside a batch, every change";
+    {
+        engine::NotificationService::PersistBatch batch(service);
+        service.CancelAllScheduled();
+        {
+            engine::NotificationService::PersistBatch inner(service);
+            service.Schedule(reminder);
+            service.Schedule(reminder);
+        }
+        EXPECT_EQ(service.writes, 1) << "nothing while the outer batch lives";
+        service.Schedule(reminder);
+    }
+    EXPECT_EQ(service.writes, 2);
+    EXPECT_EQ(service.pendingAtLastWrite, 3u) << "the write holds every change";
+    { engine::NotificationService::PersistBatch idle(service); }
+    EXPECT_EQ(service.writes, 2) << "a batch without changes writes nothing";
+}
+
 TEST_F(DesktopNotificationServiceTest, NotificationsThatFellDueWhileClosedAreDisplayed) {
     // Local now is 13:00 on the 23rd.
     Service().Schedule(Reminder({2026, 12, 23, 12, 59, 59, 0}));
