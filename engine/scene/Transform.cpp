@@ -56,6 +56,9 @@ glm::vec3 EulerDegreesFromQuat(glm::quat q) {
 }
 
 void Transform::MarkDirty() const {
+    // A dirty transform's descendants are all dirty already: marking spreads down the whole
+    // subtree, and a transform is only cleaned after its parent (LocalToWorld), so a setter
+    // on a transform already marked this frame costs nothing more.
     if (dirty_)
         return;
     dirty_ = true;
@@ -65,13 +68,11 @@ void Transform::MarkDirty() const {
 
 void Transform::SetLocalPosition(glm::vec3 position) {
     localPosition_ = position;
-    dirty_ = false;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(glm::quat rotation) {
     localRotation_ = glm::normalize(rotation);
-    dirty_ = false;
     MarkDirty();
 }
 
@@ -85,7 +86,6 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
 
 void Transform::SetLocalScale(glm::vec3 scale) {
     localScale_ = scale;
-    dirty_ = false;
     MarkDirty();
 }
 

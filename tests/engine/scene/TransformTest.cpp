@@ -50,6 +50,32 @@ TEST_F(TransformTest, WorldPlacementFollowsParents) {
     ExpectNear(child->transform().LocalPosition(), {0, 5, 0});
 }
 
+TEST_F(TransformTest, EveryMoveReachesTheDescendantsWhateverWasReadInBetween) {
+    auto* root = SceneRef().CreateObject("Root");
+    auto* middle = SceneRef().CreateObject("Middle", &root->transform());
+    auto* leaf = SceneRef().CreateObject("Leaf", &middle->transform());
+    auto* sibling = SceneRef().CreateObject("Sibling", &middle->transform());
+    leaf->transform().SetLocalPosition({0, 0, 1});
+    sibling->transform().SetLocalPosition({1, 0, 0});
+    ExpectNear(leaf->transform().Position(), {0, 0, 1});
+
+    // Moved twice before anything reads it, then the root moves too.
+    middle->transform().SetLocalPosition({0, 1, 0});
+    middle->transform().SetLocalPosition({0, 2, 0});
+    root->transform().SetLocalPosition({5, 0, 0});
+    ExpectNear(leaf->transform().Position(), {5, 2, 1});
+    // Only the middle has been read since: its next move still reaches both children.
+    ExpectNear(middle->transform().Position(), {5, 2, 0});
+    middle->transform().SetLocalEulerAngles({0, 90, 0});
+    ExpectNear(sibling->transform().Position(), {5, 2, -1});
+    ExpectNear(leaf->transform().Position(), {6, 2, 0});
+    // A child moved first, then its parent read, then the parent scaled.
+    leaf->transform().SetLocalPosition({0, 0, 2});
+    ExpectNear(middle->transform().Position(), {5, 2, 0});
+    middle->transform().SetLocalScale({2, 2, 2});
+    ExpectNear(leaf->transform().Position(), {9, 2, 0});
+}
+
 TEST_F(TransformTest, ReparentingKeepsWorldPlacementOrLocalValues) {
     auto* a = SceneRef().CreateObject("A");
     auto* b = SceneRef().CreateObject("B");
