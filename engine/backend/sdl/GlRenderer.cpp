@@ -269,10 +269,12 @@ void GlRenderer::DrawSprites(const RenderFrame& frame, const std::vector<Sprite>
 void GlRenderer::DrawShadows(const RenderFrame& frame) {
     if (frame.shadows.empty())
         return;
-    // Lying flat: the disc's axes are world x and z. Both sides must show.
+    // Lying flat: the disc's axes are world x and z. Both sides must show. Like the blended
+    // particles they leave the depth alone, so the driver prepares one pipeline for both.
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
     DrawSprites(frame, frame.shadows, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f);
