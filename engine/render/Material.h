@@ -24,7 +24,12 @@ public:
     bool IsTransparent() const { return GetColor(kBaseColor).a < 0.999f; }
 
 private:
-    std::map<std::string, glm::vec4, std::less<>> colors_{{"_BaseColor", glm::vec4(1.0f)}};
+    // The two colours every renderer has are fields: making, copying and reading a material
+    // needs no allocation and no string search. Any other property goes to the map.
+    glm::vec4 base_{1.0f};
+    glm::vec4 emission_{0.0f};
+    bool hasEmission_ = false;
+    std::map<std::string, glm::vec4, std::less<>> others_;
 };
 
 }  // namespace engine
