@@ -24,6 +24,9 @@ public:
         };
     }
     bool Knows(std::string_view typeName) const { return factories_.count(typeName) > 0; }
+    // The maker for a type name, nullptr for an unknown one; it stays valid while the
+    // registry lives (registering a name again replaces what it makes, in place).
+    const Factory* Find(std::string_view typeName) const;
     // nullptr for an unknown type name.
     std::unique_ptr<Component> Create(std::string_view typeName) const;
 

@@ -23,6 +23,24 @@ struct Resources::PendingFields {
     bool sceneScope;  // built straight from a scene file: paths start at the scene root
 };
 
+Resources::Resources(std::filesystem::path root, const ComponentRegistry& registry)
+    : root_(std::move(root)), registry_(registry) {}
+
+Resources::~Resources() = default;
+
+std::vector<Resources::PendingFields> Resources::TakePendingList() {
+    if (sparePendingLists_.empty())
+        return {};
+    std::vector<PendingFields> list = std::move(sparePendingLists_.back());
+    sparePendingLists_.pop_back();
+    return list;
+}
+
+void Resources::ReturnPendingList(std::vector<PendingFields> list) {
+    list.clear();
+    sparePendingLists_.push_back(std::move(list));
+}
+
 std::filesystem::path Resources::FileFor(std::string_view resourcePath) const {
     return root_ / (std::string(resourcePath) + ".json");
 }
@@ -60,20 +78,22 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourc
         if (!parsed) {
             ReportOnce(file, fmt::format("Resources: {} does not parse: {}", file, error));
         } else {
-            // Unknown component types are reported once, here, and skipped when instantiating.
-            std::vector<const TemplateNode*> nodes{&parsed->root};
+            // Each component's maker is looked up once, here; unknown component types are
+            // reported once, here, and skipped when instantiating.
+            std::vector<TemplateNode*> nodes{&parsed->root};
             while (!nodes.empty()) {
-                const TemplateNode* node = nodes.back();
+                TemplateNode* node = nodes.back();
                 nodes.pop_back();
-                for (const auto& component : node->components) {
-                    if (!registry_.Knows(component.type)) {
+                for (auto& component : node->components) {
+                    component.factory = registry_.Find(component.type);
+                    if (component.factory == nullptr) {
                         ReportOnce(file + "#" + component.type,
                                    fmt::format("Resources: {}: object \"{}\" names an unknown "
                                                "component type \"{}\"",
                                                file, node->name, component.type));
                     }
                 }
-                for (const auto& child : node->children)
+                for (auto& child : node->children)
                     nodes.push_back(&child);
             }
             result = std::make_shared<const Template>(std::move(*parsed));
@@ -118,7 +138,8 @@ GameObject* Resources::Build(const TemplateNode& node, Scene& scene, Transform* 
     if (fileRoot == nullptr)
         fileRoot = object;
     for (const auto& source : node.components) {
-        std::unique_ptr<Component> component = registry_.Create(source.type);
+        std::unique_ptr<Component> component =
+            source.factory != nullptr ? (*source.factory)() : registry_.Create(source.type);
         if (!component)
             continue;  // reported when the template was loaded
         Component* attached = object->AttachComponent(std::move(component), false);
@@ -162,9 +183,10 @@ GameObject* Resources::Instantiate(std::string_view resourcePath, Scene& scene, 
 }
 
 GameObject* Resources::Instantiate(const Template& source, Scene& scene, Transform* parent) {
-    std::vector<PendingFields> pending;
+    std::vector<PendingFields> pending = TakePendingList();
     GameObject* root = Build(source.root, scene, parent, nullptr, source.path, pending, 0);
     ReadAndWake(pending, {root}, scene);
+    ReturnPendingList(std::move(pending));
     return root;
 }
 

@@ -23,8 +23,10 @@ class Transform;
 
 class Resources {
 public:
-    Resources(std::filesystem::path root, const ComponentRegistry& registry)
-        : root_(std::move(root)), registry_(registry) {}
+    Resources(std::filesystem::path root, const ComponentRegistry& registry);
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
 
     const std::filesystem::path& Root() const { return root_; }
     std::filesystem::path FileFor(std::string_view resourcePath) const;
@@ -52,12 +54,17 @@ private:
     void ReadAndWake(std::vector<PendingFields>& pending, const std::vector<GameObject*>& roots,
                      Scene& scene);
     void ReportOnce(const std::string& key, const std::string& message);
+    // A list for one instantiation's pending fields, with the storage of an earlier one;
+    // instantiations may nest (a component's wake can instantiate), so each takes its own.
+    std::vector<PendingFields> TakePendingList();
+    void ReturnPendingList(std::vector<PendingFields> list);
 
     std::filesystem::path root_;
     const ComponentRegistry& registry_;
     std::mutex cacheMutex_;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache_;
     std::map<std::string, bool, std::less<>> reported_;
+    std::vector<std::vector<PendingFields>> sparePendingLists_;
 };
 
 }  // namespace engine

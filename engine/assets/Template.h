@@ -2,6 +2,7 @@
 // A parsed template or scene file: the tree of objects with their placement and components,
 // kept in memory so that instances are made without reading or parsing the file again.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,9 +12,14 @@
 
 namespace engine {
 
+class Component;
+
 struct TemplateComponent {
     std::string type;
     nlohmann::json fields;  // every member but "type"
+    // The registry's maker for `type`, looked up once when the template is loaded (nullptr
+    // until then, or for a type it does not know).
+    const std::function<std::unique_ptr<Component>()>* factory = nullptr;
 };
 
 struct TemplateNode {
