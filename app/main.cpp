@@ -7,8 +7,11 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "engine/time/AppClock.h"
 
 int main(int argc, char** argv) {
+    // The app's age is known most closely before the process has waited on anything.
+    engine::SecondsSinceAppStart();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     auto options = rooftops::ParseCommandLine(arguments, error);

@@ -4,16 +4,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 
 namespace engine {
 
-double SecondsSinceAppStart() {
+namespace {
+
 #if defined(__linux__)
+double SecondsOf(const timespec& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// The latest moment, in seconds on the boot-time clock, at which the process can have started,
+// from the kernel's record of its start; infinity when there is none.
+double LatestStartFromStat() {
     // Field 22 of /proc/self/stat is the start in clock ticks since boot, on the boot-time
     // clock; the fields are counted after the command name, which ends at the last ')'.
     std::ifstream statFile("/proc/self/stat");
@@ -21,9 +31,8 @@ double SecondsSinceAppStart() {
                            std::istreambuf_iterator<char>());
     const std::size_t close = text.rfind(')');
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    timespec now{};
-    if (close == std::string::npos || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now))
-        return 0.0;
+    if (close == std::string::npos || ticksPerSecond <= 0)
+        return std::numeric_limits<double>::infinity();
     std::istringstream fields(text.substr(close + 1));
     std::string field;
     for (int index = 3; index <= 22 && fields >> field; ++index) {
@@ -31,12 +40,42 @@ double SecondsSinceAppStart() {
     char* end = nullptr;
     const unsigned long long ticks = std::strtoull(field.c_str(), &end, 10);
     if (field.empty() || end == nullptr || *end != '\0')
-        return 0.0;
+        return std::numeric_limits<double>::infinity();
     // The kernel truncates the start to its tick: the true start lies within the next tick.
-    const double startedBy = static_cast<double>(ticks + 1) / static_cast<double>(ticksPerSecond);
-    const double sinceBoot =
-        static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    return std::max(0.0, sinceBoot - startedBy);
+    return static_cast<double>(ticks + 1) / static_cast<double>(ticksPerSecond);
+}
+
+// Seconds the main thread has spent running or ready to run since it started
+// (/proc/self/schedstat): at least that much time has passed since the start. 0 when unknown.
+double RunnableSecondsSoFar() {
+    std::ifstream schedstat("/proc/self/schedstat");
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    if (!(schedstat >> running >> waiting))
+        return 0.0;
+    return static_cast<double>(running + waiting) * 1e-9;
+}
+#endif
+
+}  // namespace
+
+double SecondsSinceAppStart() {
+#if defined(__linux__)
+    // The tightest bound on the start seen so far: early on, while the process has hardly
+    // slept, the time it has run bounds its start far closer than the kernel's 10 ms tick.
+    static std::atomic<double> latestStart{std::numeric_limits<double>::infinity()};
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0.0;
+    const double sinceBoot = SecondsOf(now);
+    const double bound = std::min(LatestStartFromStat(), sinceBoot - RunnableSecondsSoFar());
+    double known = latestStart.load();
+    while (bound < known && !latestStart.compare_exchange_weak(known, bound)) {
+    }
+    const double start = std::min(known, bound);
+    if (start == std::numeric_limits<double>::infinity())
+        return 0.0;
+    return std::max(0.0, sinceBoot - start);
 #else
     return 0.0;
 #endif

@@ -7,8 +7,10 @@
 namespace engine {
 
 // Seconds since this process started. The system keeps the start only to a clock tick (a
-// hundredth of a second on Linux); the figure is rounded down by up to that tick, so it never
-// claims more time than has passed. 0 where the start is not known.
+// hundredth of a second on Linux), and the time the process has run so far bounds it too; the
+// figure takes the later start those allow, so it never claims more time than has passed.
+// The first call (early in main) sets the bound that later calls keep. 0 where the start is
+// not known.
 double SecondsSinceAppStart();
 
 }  // namespace engine
