@@ -14,6 +14,7 @@
 #include "app/SceneDump.h"
 #include "engine/Engine.h"
 #include "engine/assets/ModuleRegistration.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -147,6 +148,9 @@ int App::Run() {
     engine::Engine engine(std::move(backend), config);
     RegisterAllComponents(engine.registry());
     engine::InstallWorldServices(engine);
+    // The stage's buildings, its people, the player and the ladder are made from these by
+    // name: read them behind the boot screen, not in the game scene's first frame.
+    engine.sceneLoader().AlsoPreload("Prefabs");
     engine::InstallGuiServices(engine);
     engine::PlatformOptions platform;
     platform.openedFromNotification = options_.openedFromNotification;

@@ -104,6 +104,11 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourc
     return result;
 }
 
+bool Resources::IsLoaded(std::string_view resourcePath) {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    return cache_.find(resourcePath) != cache_.end();
+}
+
 GameObject* Resources::Build(const TemplateNode& node, Scene& scene, Transform* parent,
                              GameObject* fileRoot, const std::string& fileName,
                              std::vector<PendingFields>& pending, int depth) {

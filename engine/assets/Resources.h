@@ -37,6 +37,8 @@ public:
     // The parsed template, or nullptr (logged once) when it is missing or does not parse.
     // Safe to call from the scene loader's thread.
     std::shared_ptr<const Template> LoadTemplate(std::string_view resourcePath);
+    // Whether the template has been loaded (or looked for) already.
+    bool IsLoaded(std::string_view resourcePath);
 
     // A new instance of the template under `parent` (a root when nullptr), its components
     // created, their fields read and, on an active object, woken and enabled.

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
 
@@ -21,7 +23,29 @@ void PreloadNested(Resources& resources, const TemplateNode& node) {
     for (const auto& child : node.children)
         PreloadNested(resources, child);
 }
+// Loads (and so caches) every template file in `folder` of the resources and below.
+void PreloadFolder(Resources& resources, const std::string& folder) {
+    std::error_code failure;
+    const std::filesystem::path base = resources.Root() / folder;
+    std::filesystem::recursive_directory_iterator entries(base, failure);
+    if (failure)
+        return;
+    for (auto end = std::filesystem::end(entries); entries != end; entries.increment(failure)) {
+        if (failure)
+            return;
+        const std::filesystem::path& file = entries->path();
+        if (file.extension() != ".json" || !entries->is_regular_file(failure))
+            continue;
+        std::filesystem::path name = file.lexically_relative(resources.Root());
+        name.replace_extension();
+        resources.LoadTemplate(name.generic_string());
+    }
+}
 }  // namespace
+
+void SceneLoader::AlsoPreload(std::string resourceFolder) {
+    preloadFolders_.push_back(std::move(resourceFolder));
+}
 
 SceneLoader::~SceneLoader() {
     if (worker_.joinable())
@@ -33,6 +57,8 @@ void SceneLoader::Parse(const std::shared_ptr<SceneLoadOperation>& operation) {
     auto scene = resources.LoadTemplate("Scenes/" + operation->sceneName_);
     if (scene) {
         PreloadNested(resources, scene->root);
+        for (const std::string& folder : preloadFolders_)
+            PreloadFolder(resources, folder);
         operation->parsedScene_ = scene;
         operation->progress_.store(kHeldProgress);
     } else {

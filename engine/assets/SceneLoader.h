@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/assets/Template.h"
 
@@ -45,12 +46,17 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadAsync(const std::string& sceneName);
     // Activates a parsed, allowed load. Called by the engine at the start of each frame.
     void ActivatePending();
+    // The templates in this resource folder ("Prefabs") and below are read along with every
+    // scene, on the loader's thread: what the scene's code instantiates by name later (a stage's
+    // buildings, its people) then needs no file reading or parsing in its first frame.
+    void AlsoPreload(std::string resourceFolder);
 
 private:
     void Parse(const std::shared_ptr<SceneLoadOperation>& operation);
 
     Engine& engine_;
     bool background_;
+    std::vector<std::string> preloadFolders_;
     std::shared_ptr<SceneLoadOperation> pending_;
     std::thread worker_;
 };
