@@ -201,17 +201,17 @@ void BenchmarkBackend::Render(engine::Engine& engine) {
     if (!drawing_)
         return;
     const auto started = Clock::now();
-    inner_->Render(engine);
+    Inner().Render(engine);
     lastFrameMilliseconds_ = MicrosecondsSince(started) / 1000.0;
 }
 
 int BenchmarkBackend::LastDrawCalls() const {
-    const auto* window = dynamic_cast<const engine::SdlBackend*>(inner_.get());
+    const auto* window = dynamic_cast<const engine::SdlBackend*>(&Inner());
     return window != nullptr ? window->LastDrawCalls() : 0;
 }
 
 void PresentTimingBackend::Render(engine::Engine& engine) {
-    inner_->Render(engine);
+    ForwardingBackend::Render(engine);
     lastShown_ = WallNow();
 }
 

@@ -30,49 +30,15 @@ class PlayerController;
 class StageController;
 class GameController;
 
-// Wraps a backend for a measurement: the same window and input, but frames advance by a fixed
-// 1/60 s without waiting (the game reaches the measured moment as fast as its logic allows,
-// and plays the same way on every run), drawing can be switched off until the moment comes,
-// and each drawn frame is timed, the buffer swap included (the software renderer finishes its
-// work there).
-class BenchmarkBackend final : public engine::Backend {
+// A backend that passes everything to the one it wraps; the measurement wrappers below change
+// only what they time or pace.
+class ForwardingBackend : public engine::Backend {
 public:
-    explicit BenchmarkBackend(std::unique_ptr<engine::Backend> inner) : inner_(std::move(inner)) {}
-
-    void Poll(engine::Engine& engine) override { inner_->Poll(engine); }
-    double FrameStep(engine::Engine& engine) override;
-    void Render(engine::Engine& engine) override;
-    void WaitForNextFrame(engine::Engine& engine) override { (void)engine; }
-    glm::vec2 ScreenSize() const override { return inner_->ScreenSize(); }
-    bool IsHeadless() const override { return inner_->IsHeadless(); }
-    bool RequestScreenshot(const std::filesystem::path& file) override {
-        return inner_->RequestScreenshot(file);
-    }
-
-    engine::Backend& Inner() { return *inner_; }
-    void SetDrawing(bool drawing) { drawing_ = drawing; }
-    // Milliseconds the last drawn frame took, swap included.
-    double LastFrameMilliseconds() const { return lastFrameMilliseconds_; }
-    // Draw calls of the last drawn frame (0 without a window).
-    int LastDrawCalls() const;
-
-private:
-    std::unique_ptr<engine::Backend> inner_;
-    bool drawing_ = true;
-    double lastFrameMilliseconds_ = 0.0;
-};
-
-// The real backend, unchanged, that notes when each frame has been drawn and shown (after the
-// swap, before the wait for the next frame): start-up is timed to the picture, not to the end
-// of the idle time after it.
-class PresentTimingBackend final : public engine::Backend {
-public:
-    explicit PresentTimingBackend(std::unique_ptr<engine::Backend> inner)
-        : inner_(std::move(inner)) {}
+    explicit ForwardingBackend(std::unique_ptr<engine::Backend> inner) : inner_(std::move(inner)) {}
 
     void Poll(engine::Engine& engine) override { inner_->Poll(engine); }
     double FrameStep(engine::Engine& engine) override { return inner_->FrameStep(engine); }
-    void Render(engine::Engine& engine) override;
+    void Render(engine::Engine& engine) override { inner_->Render(engine); }
     void WaitForNextFrame(engine::Engine& engine) override { inner_->WaitForNextFrame(engine); }
     glm::vec2 ScreenSize() const override { return inner_->ScreenSize(); }
     bool IsHeadless() const override { return inner_->IsHeadless(); }
@@ -80,11 +46,50 @@ public:
         return inner_->RequestScreenshot(file);
     }
 
+    engine::Backend& Inner() { return *inner_; }
+    const engine::Backend& Inner() const { return *inner_; }
+
+private:
+    std::unique_ptr<engine::Backend> inner_;
+};
+
+// Wraps a backend for a measurement: the same window and input, but frames advance by a fixed
+// 1/60 s without waiting (the game reaches the measured moment as fast as its logic allows,
+// and plays the same way on every run), drawing can be switched off until the moment comes,
+// and each drawn frame is timed, the buffer swap included (the software renderer finishes its
+// work there).
+class BenchmarkBackend final : public ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+
+    double FrameStep(engine::Engine& engine) override;
+    void Render(engine::Engine& engine) override;
+    void WaitForNextFrame(engine::Engine& engine) override { (void)engine; }
+
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    // Milliseconds the last drawn frame took, swap included.
+    double LastFrameMilliseconds() const { return lastFrameMilliseconds_; }
+    // Draw calls of the last drawn frame (0 without a window).
+    int LastDrawCalls() const;
+
+private:
+    bool drawing_ = true;
+    double lastFrameMilliseconds_ = 0.0;
+};
+
+// The real backend, unchanged, that notes when each frame has been drawn and shown (after the
+// swap, before the wait for the next frame): start-up is timed to the picture, not to the end
+// of the idle time after it.
+class PresentTimingBackend final : public ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+
+    void Render(engine::Engine& engine) override;
+
     // Wall-clock nanoseconds (CLOCK_REALTIME) when the last frame had been shown.
     std::int64_t LastShownNanoseconds() const { return lastShown_; }
 
 private:
-    std::unique_ptr<engine::Backend> inner_;
     std::int64_t lastShown_ = 0;
 };
 

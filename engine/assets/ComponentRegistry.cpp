@@ -8,10 +8,8 @@ const ComponentRegistry::Factory* ComponentRegistry::Find(std::string_view typeN
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {
-    auto found = factories_.find(typeName);
-    if (found == factories_.end())
-        return nullptr;
-    return found->second();
+    const Factory* factory = Find(typeName);
+    return factory != nullptr ? (*factory)() : nullptr;
 }
 
 }  // namespace engine

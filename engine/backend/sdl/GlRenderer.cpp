@@ -168,8 +168,6 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     // to nothing).
     DrawSky(frame);
     glFlush();
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
     DrawOpaque(frame);
     DrawShadows(frame);
     DrawTransparent(frame);

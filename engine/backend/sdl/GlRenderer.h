@@ -3,9 +3,8 @@
 // whole screen at the far plane (it is the clear); then the opaque meshes front to back in
 // batched draws (a single shader and state, so there is nothing else to sort); then blob
 // shadows, transparent meshes back to front (one draw), particles (one draw per blend), and
-// the GUI on top. Lighting is
-// a warm dusk sun, a sky-and-ground ambient and a soft distance fog that fades into the horizon
-// colour.
+// the GUI on top. Lighting is a warm dusk sun, a sky-and-ground ambient and a soft distance
+// fog that fades into the horizon colour.
 
 #include <array>
 #include <cstdint>
@@ -59,6 +58,7 @@ public:
     // A 1 x 1 white texture, for GUI quads without a texture of their own.
     std::uint32_t WhiteTexture() const { return whiteTexture_; }
 
+private:
     // A corner of a GUI rectangle, as the GUI shader reads it.
     struct GuiVertex {
         glm::vec2 position;
@@ -68,7 +68,6 @@ public:
         glm::vec3 shape;  // half width, half height, corner radius
     };
 
-private:
     int drawCalls_ = 0;
     // A vertex array over a vertex and an index buffer refilled every frame.
     struct StreamBuffers {
