@@ -13,6 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/backend/sdl/FramePacer.h"
+#include "engine/backend/sdl/GlDriverPreload.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/GuiCollector.h"
 #include "engine/backend/sdl/RenderFrame.h"
@@ -109,6 +110,8 @@ SdlFailure SdlBackend::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The GL driver loads while SDL's video starts; the window's context finds it loaded.
+    GlDriverPreload driverPreload;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = "No display: SDL cannot open one (" + SdlError() +
                  "); check DISPLAY or WAYLAND_DISPLAY, or pass --headless";
