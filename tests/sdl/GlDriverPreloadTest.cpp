@@ -11,27 +11,33 @@
 namespace engine {
 namespace {
 
-// Sets LIBGL_DRIVERS_PATH (or clears it) for one test and puts it back afterwards.
-class DriversPathOverride {
+// Sets an environment variable (or clears it) for one test and puts it back afterwards.
+class EnvironmentOverride {
 public:
-    explicit DriversPathOverride(const char* value) {
-        if (const char* old = std::getenv(kName))
+    EnvironmentOverride(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
             saved_ = old;
         if (value != nullptr)
-            setenv(kName, value, 1);
+            setenv(name, value, 1);
         else
-            unsetenv(kName);
+            unsetenv(name);
     }
-    ~DriversPathOverride() {
+    ~EnvironmentOverride() {
         if (saved_)
-            setenv(kName, saved_->c_str(), 1);
+            setenv(name_.c_str(), saved_->c_str(), 1);
         else
-            unsetenv(kName);
+            unsetenv(name_.c_str());
     }
 
 private:
-    static constexpr const char* kName = "LIBGL_DRIVERS_PATH";
+    std::string name_;
     std::optional<std::string> saved_;
+};
+
+// The drivers' search path as Mesa reads it.
+struct DriversPathOverride : EnvironmentOverride {
+    explicit DriversPathOverride(const char* value)
+        : EnvironmentOverride("LIBGL_DRIVERS_PATH", value) {}
 };
 
 TEST(GlDriverPreloadTest, MesaSearchPathNamesEachFolderInOrder) {
@@ -40,6 +46,12 @@ TEST(GlDriverPreloadTest, MesaSearchPathNamesEachFolderInOrder) {
     ASSERT_EQ(candidates.size(), 2u);
     EXPECT_EQ(candidates[0], std::filesystem::path("/first/dri/swrast_dri.so"));
     EXPECT_EQ(candidates[1], std::filesystem::path("/second/swrast_dri.so"));
+}
+
+TEST(GlDriverPreloadTest, AnotherGlVendorGetsNoMesaDriver) {
+    DriversPathOverride path("/first/dri");
+    EnvironmentOverride vendor("__GLX_VENDOR_LIBRARY_NAME", "nvidia");
+    EXPECT_TRUE(GlDriverCandidates().empty());
 }
 
 TEST(GlDriverPreloadTest, FolderWithoutDriverLoadsNothing) {

@@ -26,10 +26,22 @@ std::filesystem::path MesaLibraryFolder() {
     return folder;
 }
 
+// Whether GL will come from Mesa: not where GLVND is told to use another vendor, nor beside
+// NVIDIA's kernel driver, whose own GL library would leave Mesa's preloaded for nothing.
+bool MesaExpected() {
+    const char* vendor = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
+    if (vendor != nullptr && *vendor != '\0' && std::string_view(vendor) != "mesa")
+        return false;
+    std::error_code ignored;
+    return !std::filesystem::exists("/proc/driver/nvidia/version", ignored);
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> GlDriverCandidates() {
     std::vector<std::filesystem::path> candidates;
+    if (!MesaExpected())
+        return candidates;
     const char* searchPath = std::getenv("LIBGL_DRIVERS_PATH");
     if (searchPath != nullptr && *searchPath != '\0') {
         std::string_view rest(searchPath);

@@ -17,7 +17,7 @@ namespace engine {
 // Where Mesa would look for its driver: each folder of LIBGL_DRIVERS_PATH (Mesa's own
 // variable), otherwise the "dri" folder beside Mesa's GLX library. The software rasterizer's
 // file; Mesa installs its drivers as one file under several names, so this is the driver a GPU
-// would use too.
+// would use too. None where GL is expected from another vendor.
 std::vector<std::filesystem::path> GlDriverCandidates();
 
 class GlDriverPreload {
