@@ -62,6 +62,11 @@ std::vector<std::filesystem::path> GlDriverCandidates() {
 
 GlDriverPreload::GlDriverPreload() {
     worker_ = std::thread([this] {
+        // The GL libraries SDL and GLVND open first, then the driver behind them.
+        for (const char* library : {"libGL.so.1", "libGLX_mesa.so.0"}) {
+            if (void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL))
+                libraries_.push_back(handle);
+        }
         for (const std::filesystem::path& candidate : GlDriverCandidates()) {
             std::error_code error;
             if (!std::filesystem::is_regular_file(candidate, error))
@@ -77,6 +82,8 @@ GlDriverPreload::~GlDriverPreload() {
     Finish();
     if (driver_ != nullptr)
         dlclose(driver_);
+    for (void* library : libraries_)
+        dlclose(library);
 }
 
 bool GlDriverPreload::Finish() {

@@ -22,9 +22,9 @@ std::vector<std::filesystem::path> GlDriverCandidates();
 
 class GlDriverPreload {
 public:
-    // Starts loading the first candidate that exists.
+    // Starts loading the GL libraries and the first candidate driver that exists.
     GlDriverPreload();
-    // Waits for the load and drops this object's hold on the driver (GL keeps its own).
+    // Waits for the load and drops this object's hold on what it loaded (GL keeps its own).
     ~GlDriverPreload();
     GlDriverPreload(const GlDriverPreload&) = delete;
     GlDriverPreload& operator=(const GlDriverPreload&) = delete;
@@ -35,6 +35,7 @@ public:
 private:
     std::thread worker_;
     void* driver_ = nullptr;
+    std::vector<void*> libraries_;
     bool finished_ = false;
 };
 
