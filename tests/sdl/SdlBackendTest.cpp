@@ -2,8 +2,14 @@
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+// PNG reading for the pictures the backend writes.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -12,10 +18,13 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/gui/Canvas.h"
 #include "engine/gui/Label.h"
 #include "engine/gui/RectTransform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "support/EngineFixture.h"
 
@@ -206,6 +215,55 @@ TEST_F(WindowedBackendTest, AWindowResizedDownToOnePixelKeepsDrawingAndTakingScr
         ASSERT_TRUE(std::filesystem::exists(shot)) << shot;
         EXPECT_EQ(PngSize(shot), std::make_pair(width, height));
     }
+}
+
+// An RGBA pixel of a PNG written by the backend, counted from the top left.
+std::array<std::uint8_t, 4> PixelAt(const std::filesystem::path& file, int x, int y) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::uint8_t* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    std::array<std::uint8_t, 4> pixel{};
+    if (pixels != nullptr && x < width && y < height)
+        std::copy_n(pixels + (static_cast<std::size_t>(y) * width + x) * 4, 4, pixel.begin());
+    stbi_image_free(pixels);
+    return pixel;
+}
+
+// The sky is the frame's colour clear: what a mesh covered in one frame must be sky again in the
+// next once the mesh has gone, the same sky as in a frame that never had the mesh.
+TEST_F(WindowedBackendTest, TheSkyFillsWhatTheMeshesLeaveUncovered) {
+    InstallWorldServices(*engine_);
+    Scene& scene = engine_->scene();
+    scene.CreateObject("Camera")->AddComponent<Camera>();
+    GameObject* wall = scene.CreateObject("Wall");
+    wall->transform().SetPosition({0.0f, 0.0f, 10.0f});
+    auto* renderer = wall->AddComponent<MeshRenderer>();
+    renderer->GetMaterial().SetColor(Material::kBaseColor, {1.0f, 0.0f, 0.0f, 1.0f});
+    backend_->ResizeWindow(120, 200);
+    const auto shoot = [&](const std::string& name) {
+        const auto shot = folder_.Path() / (name + ".png");
+        EXPECT_TRUE(backend_->RequestScreenshot(shot));
+        engine_->RunFrame();
+        engine_->RunFrame();
+        return shot;
+    };
+    wall->SetActive(false);
+    const auto skyOnly = shoot("sky");
+    wall->SetActive(true);
+    wall->transform().SetLocalScale(glm::vec3(40.0f, 40.0f, 1.0f));
+    const auto covered = shoot("covered");
+    wall->transform().SetLocalScale(glm::vec3(1.0f));
+    const auto small = shoot("small");
+
+    const auto red = [](std::array<std::uint8_t, 4> pixel) {
+        return pixel[0] > 150 && pixel[1] < 90 && pixel[2] < 90;
+    };
+    const auto corner = PixelAt(skyOnly, 2, 2);
+    EXPECT_FALSE(red(corner));
+    EXPECT_TRUE(red(PixelAt(covered, 2, 2))) << "the wall covers the corner";
+    EXPECT_TRUE(red(PixelAt(small, 60, 100))) << "the small wall in the middle";
+    EXPECT_EQ(PixelAt(small, 2, 2), corner) << "sky again where the wall was a frame before";
 }
 
 }  // namespace
