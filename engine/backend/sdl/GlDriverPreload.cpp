@@ -62,11 +62,13 @@ std::vector<std::filesystem::path> GlDriverCandidates() {
 
 GlDriverPreload::GlDriverPreload() {
     worker_ = std::thread([this] {
-        // The GL libraries SDL and GLVND open first, then the driver behind them.
-        for (const char* library : {"libGL.so.1", "libGLX_mesa.so.0"}) {
-            if (void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL))
-                libraries_.push_back(handle);
-        }
+        // The libraries SDL and then GLVND open first, then the driver behind them.
+        if (void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL))
+            libraries_.push_back(gl);
+        if (!MesaExpected())
+            return;
+        if (void* glx = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL))
+            libraries_.push_back(glx);
         for (const std::filesystem::path& candidate : GlDriverCandidates()) {
             std::error_code error;
             if (!std::filesystem::is_regular_file(candidate, error))
