@@ -100,20 +100,29 @@ const Animator::Parameter* Animator::FindParameter(std::string_view name) const 
     return nullptr;
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
-    Parameter* found = FindParameter(name);
-    if (found == nullptr) {
-        parameters_.push_back({std::string(name), value});
-        // A parameter never set read false: setting it false changes nothing.
-        if (!value)
-            return;
-    } else {
-        // Most callers set every parameter each frame; the state only moves on a change.
-        if (found->value == value)
-            return;
-        found->value = value;
+int Animator::ParameterSlot(std::string_view name) {
+    for (std::size_t i = 0; i < parameters_.size(); ++i) {
+        if (parameters_[i].name == name)
+            return static_cast<int>(i);
     }
+    // A parameter never set reads false.
+    parameters_.push_back({std::string(name), false});
+    return static_cast<int>(parameters_.size() - 1);
+}
+
+void Animator::SetBool(int slot, bool value) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= parameters_.size())
+        return;
+    Parameter& parameter = parameters_[static_cast<std::size_t>(slot)];
+    // Most callers set every parameter each frame; the state only moves on a change.
+    if (parameter.value == value)
+        return;
+    parameter.value = value;
     Reselect();
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    SetBool(ParameterSlot(name), value);
 }
 
 bool Animator::GetBool(std::string_view name) const {

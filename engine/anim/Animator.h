@@ -44,6 +44,11 @@ public:
 
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
+    // This animator's slot for a parameter (made, false, if it has none of that name), so that
+    // a caller setting it every frame skips the search by name. A slot of another animator, or
+    // none at all, sets nothing.
+    int ParameterSlot(std::string_view name);
+    void SetBool(int slot, bool value);
     // Plays a state once ("Kick_LeftFoot"); false (logged) for an unknown name.
     bool Play(std::string_view stateName);
     const std::string& CurrentState() const { return state_; }

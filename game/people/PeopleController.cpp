@@ -1,7 +1,9 @@
 #include "game/people/PeopleController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "core/Utils.h"
 #include "engine/Engine.h"
@@ -31,10 +33,18 @@ float RunProgress(float counter, float duration) {
     return duration > 0.0f ? std::clamp(counter / duration, 0.0f, 1.0f) : 1.0f;
 }
 
+// The animator's parameters, one per state shown: waving, running, texting, walking, victory.
+constexpr std::array<std::string_view, 5> kAnimatorParameters{"isWaving", "isRunning", "isTexting",
+                                                              "isWalking", "isVictory"};
+
 }  // namespace
 
 void PeopleController::Awake() {
     animator = gameObject().GetComponent<engine::Animator>();
+    if (animator) {
+        for (std::size_t i = 0; i < kAnimatorParameters.size(); ++i)
+            animatorSlots[i] = animator->ParameterSlot(kAnimatorParameters[i]);
+    }
     rigidbody = gameObject().GetComponent<engine::Rigidbody>();
     collider = gameObject().GetComponent<engine::BoxCollider>();
     deadBodyPoint = gameObject().Find("DeadBodyPoint");
@@ -189,11 +199,11 @@ void PeopleController::ProcessWin() {
 void PeopleController::ProcessAnimation() {
     if (!animator)
         return;
-    animator->SetBool("isWaving", currentState == STATES::WAVING);
-    animator->SetBool("isRunning", currentState == STATES::RUN);
-    animator->SetBool("isTexting", currentState == STATES::TEXTING);
-    animator->SetBool("isWalking", currentState == STATES::WALK);
-    animator->SetBool("isVictory", currentState == STATES::WIN);
+    animator->SetBool(animatorSlots[0], currentState == STATES::WAVING);
+    animator->SetBool(animatorSlots[1], currentState == STATES::RUN);
+    animator->SetBool(animatorSlots[2], currentState == STATES::TEXTING);
+    animator->SetBool(animatorSlots[3], currentState == STATES::WALK);
+    animator->SetBool(animatorSlots[4], currentState == STATES::WIN);
 }
 
 }  // namespace rooftops

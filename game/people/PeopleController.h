@@ -8,6 +8,7 @@
 // It reads only the character's position, the frame time and the random source, and drives
 // the person's animator through five boolean parameters.
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 
@@ -61,6 +62,8 @@ private:
     engine::Handle<engine::BoxCollider> collider;
     engine::ObjectHandle deadBodyPoint;
     engine::Handle<engine::Animator> animator;
+    // The animator's slots of kAnimatorParameters, taken with the animator.
+    std::array<int, 5> animatorSlots{-1, -1, -1, -1, -1};
     std::int32_t orderFromPlayer = 0;
     engine::ObjectHandle playerObject;
     glm::vec3 winPosition{0.0f};

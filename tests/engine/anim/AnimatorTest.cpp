@@ -63,6 +63,30 @@ TEST_F(AnimatorTest, ParametersSelectTheStateInPriorityOrder) {
     EXPECT_FALSE(animator->GetBool("neverSet"));
 }
 
+// A slot sets the same parameter its name does, and only its own animator's.
+TEST_F(AnimatorTest, AParameterSlotSetsWhatItsNameSets) {
+    Animator* animator = MakeCharacter();
+    animator->SetBool("isTexting", true);
+    const int texting = animator->ParameterSlot("isTexting");
+    const int running = animator->ParameterSlot("isRunning");
+    EXPECT_NE(texting, running);
+    EXPECT_EQ(animator->ParameterSlot("isTexting"), texting);
+    EXPECT_FALSE(animator->GetBool("isRunning")) << "a slot made for a new name reads false";
+    EXPECT_EQ(animator->CurrentState(), "Texting");
+
+    animator->SetBool(running, true);
+    EXPECT_TRUE(animator->GetBool("isRunning"));
+    EXPECT_EQ(animator->CurrentState(), "Run");
+    animator->SetBool(running, false);
+    animator->SetBool(texting, false);
+    EXPECT_EQ(animator->CurrentState(), "Idle");
+
+    for (int stray : {-1, 99}) {
+        animator->SetBool(stray, true);
+        EXPECT_EQ(animator->CurrentState(), "Idle") << "slot " << stray;
+    }
+}
+
 TEST_F(AnimatorTest, APlayedKickRunsOnceThenTheParametersTakeOver) {
     Animator* animator = MakeCharacter();
     ASSERT_TRUE(animator->Play("Kick_LeftFoot"));
