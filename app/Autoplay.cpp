@@ -142,6 +142,7 @@ void Autoplay::StepIdle() {
     crossing_.to = building + 1;
     crossing_.chest = to->chest;
     crossing_.lowestWalkY = std::min(from->wait.y, to->wait.y);
+    crossing_.targetWait = to->wait;
     crossing_.targetParts = PlanParts(*from, *to);
     Press();
     crossing_.pressTime = GameTime();
@@ -189,11 +190,10 @@ void Autoplay::StepLaunching() {
 
 void Autoplay::StepWalking() {
     engine::GameObject* character = Character();
-    auto to = RoofOf(crossing_.to);
-    if (character == nullptr || !to)
+    if (character == nullptr)
         return;
     const glm::vec3 at = character->transform().Position();
-    if (at.y < std::min(crossing_.lowestWalkY, to->wait.y) - kFallDepth) {
+    if (at.y < crossing_.lowestWalkY - kFallDepth) {
         PrintCrossing(false);
         phase_ = Phase::AwaitResult;
         resultFrames_ = 0;
@@ -204,7 +204,7 @@ void Autoplay::StepWalking() {
     const bool still = crossing_.seenWalking && glm::distance(at, crossing_.lastPosition) < 1e-4f;
     crossing_.lastPosition = at;
     crossing_.seenWalking = true;
-    if (still && glm::distance(at, to->wait) <= kArrivalDistance) {
+    if (still && glm::distance(at, crossing_.targetWait) <= kArrivalDistance) {
         PrintCrossing(true);
         phase_ = Phase::Idle;
         idleFrames_ = 0;

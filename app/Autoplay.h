@@ -87,6 +87,7 @@ private:
         int lastSeenParts = 0;
         double lastGrowthTime = 0.0;
         float lowestWalkY = 0.0f;
+        glm::vec3 targetWait{0.0f};  // the wait point on the roof ahead (roofs stay put)
         glm::vec3 lastPosition{0.0f};
         bool seenWalking = false;
     };
