@@ -101,10 +101,8 @@ const Animator::Parameter* Animator::FindParameter(std::string_view name) const 
 }
 
 int Animator::ParameterSlot(std::string_view name) {
-    for (std::size_t i = 0; i < parameters_.size(); ++i) {
-        if (parameters_[i].name == name)
-            return static_cast<int>(i);
-    }
+    if (const Parameter* found = FindParameter(name))
+        return static_cast<int>(found - parameters_.data());
     // A parameter never set reads false.
     parameters_.push_back({std::string(name), false});
     return static_cast<int>(parameters_.size() - 1);

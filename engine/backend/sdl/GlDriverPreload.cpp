@@ -13,17 +13,14 @@ namespace {
 
 constexpr const char* kDriverFile = "swrast_dri.so";
 
-// The folder holding Mesa's GLX library, which GL would load anyway.
-std::filesystem::path MesaLibraryFolder() {
-    void* glx = dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL);
-    if (glx == nullptr)
-        return {};
+constexpr const char* kMesaGlx = "libGLX_mesa.so.0";
+
+// The folder a loaded library came from; empty when unknown.
+std::filesystem::path FolderOf(void* library) {
     std::string origin(PATH_MAX, '\0');
-    std::filesystem::path folder;
-    if (dlinfo(glx, RTLD_DI_ORIGIN, origin.data()) == 0)
-        folder = origin.c_str();
-    dlclose(glx);
-    return folder;
+    if (library == nullptr || dlinfo(library, RTLD_DI_ORIGIN, origin.data()) != 0)
+        return {};
+    return origin.c_str();
 }
 
 // Whether GL will come from Mesa: not where GLVND is told to use another vendor, nor beside
@@ -36,12 +33,9 @@ bool MesaExpected() {
     return !std::filesystem::exists("/proc/driver/nvidia/version", ignored);
 }
 
-}  // namespace
-
-std::vector<std::filesystem::path> GlDriverCandidates() {
-    std::vector<std::filesystem::path> candidates;
-    if (!MesaExpected())
-        return candidates;
+// Each folder of LIBGL_DRIVERS_PATH, otherwise the "dri" folder beside Mesa's GLX library.
+std::vector<std::filesystem::path> DriverFiles(const std::filesystem::path& mesaFolder) {
+    std::vector<std::filesystem::path> files;
     const char* searchPath = std::getenv("LIBGL_DRIVERS_PATH");
     if (searchPath != nullptr && *searchPath != '\0') {
         std::string_view rest(searchPath);
@@ -49,15 +43,25 @@ std::vector<std::filesystem::path> GlDriverCandidates() {
             const std::size_t colon = rest.find(':');
             const std::string_view folder = rest.substr(0, colon);
             if (!folder.empty())
-                candidates.push_back(std::filesystem::path(folder) / kDriverFile);
+                files.push_back(std::filesystem::path(folder) / kDriverFile);
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         }
-        return candidates;
+    } else if (!mesaFolder.empty()) {
+        files.push_back(mesaFolder / "dri" / kDriverFile);
     }
-    const std::filesystem::path mesa = MesaLibraryFolder();
-    if (!mesa.empty())
-        candidates.push_back(mesa / "dri" / kDriverFile);
-    return candidates;
+    return files;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> GlDriverCandidates() {
+    if (!MesaExpected())
+        return {};
+    void* glx = dlopen(kMesaGlx, RTLD_LAZY | RTLD_LOCAL);
+    std::vector<std::filesystem::path> files = DriverFiles(FolderOf(glx));
+    if (glx != nullptr)
+        dlclose(glx);
+    return files;
 }
 
 GlDriverPreload::GlDriverPreload() {
@@ -67,9 +71,10 @@ GlDriverPreload::GlDriverPreload() {
             libraries_.push_back(gl);
         if (!MesaExpected())
             return;
-        if (void* glx = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL))
+        void* glx = dlopen(kMesaGlx, RTLD_NOW | RTLD_LOCAL);
+        if (glx != nullptr)
             libraries_.push_back(glx);
-        for (const std::filesystem::path& candidate : GlDriverCandidates()) {
+        for (const std::filesystem::path& candidate : DriverFiles(FolderOf(glx))) {
             std::error_code error;
             if (!std::filesystem::is_regular_file(candidate, error))
                 continue;
