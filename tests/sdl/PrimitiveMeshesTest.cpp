@@ -62,13 +62,16 @@ TEST_P(PrimitiveMeshesTest, LowerDetailsHaveFewerTrianglesWhereTheShapeIsRound) 
     const std::size_t full = BuildPrimitiveMesh(test.mesh, MeshDetail::Full).indices.size();
     const std::size_t medium = BuildPrimitiveMesh(test.mesh, MeshDetail::Medium).indices.size();
     const std::size_t low = BuildPrimitiveMesh(test.mesh, MeshDetail::Low).indices.size();
+    const std::size_t tiny = BuildPrimitiveMesh(test.mesh, MeshDetail::Tiny).indices.size();
     if (test.mesh == PrimitiveMesh::Box || test.mesh == PrimitiveMesh::Quad) {
         EXPECT_EQ(full, medium);
         EXPECT_EQ(medium, low);
+        EXPECT_EQ(low, tiny);
     } else {
         EXPECT_GT(full, medium);
         EXPECT_GE(medium, low);
         EXPECT_GT(full, low);
+        EXPECT_GT(low, tiny);
     }
 }
 

@@ -23,6 +23,8 @@ Tessellation TessellationOf(MeshDetail detail) {
             return {8, 6};
         case MeshDetail::Low:
             return {8, 4};
+        case MeshDetail::Tiny:
+            return {4, 2};
     }
     return {12, 8};
 }

@@ -32,8 +32,10 @@ inline int PrimitiveIndex(PrimitiveMesh mesh) {
 // How finely the round meshes (cylinder, sphere, capsule) are divided. A mesh a few dozen
 // pixels across looks the same with fewer triangles, and on a software renderer each triangle
 // that faces the camera costs as much to set up as many pixels cost to fill.
-enum class MeshDetail : std::uint8_t { Full = 0, Medium = 1, Low = 2 };
-inline constexpr int kMeshDetailCount = 3;
+// The tiny detail is for meshes a few pixels across (hands, arms, far heads): a four-sided
+// form that covers the same pixels as a round one at that size.
+enum class MeshDetail : std::uint8_t { Full = 0, Medium = 1, Low = 2, Tiny = 3 };
+inline constexpr int kMeshDetailCount = 4;
 
 // Faceted where the shape has edges (box, quad, cylinder caps), smooth on curved surfaces.
 // Every detail has the same size; boxes and quads are the same at every detail.

@@ -84,6 +84,8 @@ MeshDetail SceneCollector::DetailFor(const glm::mat4& model, float viewDepth) co
     const float width =
         std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
     const float pixels = width * pixelsPerUnitAtOne_ / std::max(viewDepth, 1e-3f);
+    if (pixels < settings_.tinyDetailBelowPixels)
+        return MeshDetail::Tiny;
     if (pixels < settings_.lowDetailBelowPixels)
         return MeshDetail::Low;
     if (pixels < settings_.mediumDetailBelowPixels)

@@ -28,6 +28,7 @@ struct ViewSettings {
     // sizes the coarser facets differ from the finer ones by a pixel or two.
     float mediumDetailBelowPixels = 64.0f;
     float lowDetailBelowPixels = 24.0f;
+    float tinyDetailBelowPixels = 8.0f;
     float shadowRadius = 0.45f;    // at scale 1
     float shadowStrength = 0.42f;  // darkness at the centre
 };
