@@ -212,6 +212,7 @@ int BenchmarkBackend::LastDrawCalls() const {
 
 void PresentTimingBackend::Render(engine::Engine& engine) {
     ForwardingBackend::Render(engine);
+    ForwardingBackend::Present();
     lastShown_ = WallNow();
 }
 

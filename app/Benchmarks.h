@@ -40,6 +40,7 @@ public:
     double FrameStep(engine::Engine& engine) override { return inner_->FrameStep(engine); }
     void Render(engine::Engine& engine) override { inner_->Render(engine); }
     void WaitForNextFrame(engine::Engine& engine) override { inner_->WaitForNextFrame(engine); }
+    void Present() override { inner_->Present(); }
     glm::vec2 ScreenSize() const override { return inner_->ScreenSize(); }
     bool IsHeadless() const override { return inner_->IsHeadless(); }
     bool RequestScreenshot(const std::filesystem::path& file) override {
@@ -56,8 +57,9 @@ private:
 // Wraps a backend for a measurement: the same window and input, but frames advance by a fixed
 // 1/60 s without waiting (the game reaches the measured moment as fast as its logic allows,
 // and plays the same way on every run), drawing can be switched off until the moment comes,
-// and each drawn frame is timed, the buffer swap included (the software renderer finishes its
-// work there).
+// and each drawn frame is timed with one buffer swap (the software renderer finishes its work
+// there): frames follow at once, so each one's Render swaps in the one before it once it has
+// collected its own.
 class BenchmarkBackend final : public ForwardingBackend {
 public:
     using ForwardingBackend::ForwardingBackend;
@@ -67,7 +69,7 @@ public:
     void WaitForNextFrame(engine::Engine& engine) override { (void)engine; }
 
     void SetDrawing(bool drawing) { drawing_ = drawing; }
-    // Milliseconds the last drawn frame took, swap included.
+    // Milliseconds the last drawn frame's Render took, its swap included.
     double LastFrameMilliseconds() const { return lastFrameMilliseconds_; }
     // Draw calls of the last drawn frame (0 without a window).
     int LastDrawCalls() const;

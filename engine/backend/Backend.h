@@ -18,8 +18,11 @@ public:
     // Real seconds that passed since the previous frame.
     virtual double FrameStep(Engine& engine) = 0;
     virtual void Render(Engine& engine) { (void)engine; }
-    // Paces the loop to the target frame rate (windowed only).
+    // Paces the loop to the target frame rate (windowed only). A rendered frame is on screen
+    // by the end of this call, or, when the next frame follows at once, during its Render.
     virtual void WaitForNextFrame(Engine& engine) { (void)engine; }
+    // Puts the last rendered frame on screen now if it is not there yet.
+    virtual void Present() {}
     // Screen size in pixels.
     virtual glm::vec2 ScreenSize() const = 0;
     virtual bool IsHeadless() const = 0;

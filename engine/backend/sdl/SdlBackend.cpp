@@ -212,6 +212,7 @@ double SdlBackend::FrameStep(Engine& engine) {
 
 void SdlBackend::Render(Engine& engine) {
     const auto started = std::chrono::steady_clock::now();
+    presentMilliseconds_ = 0.0;
     const glm::ivec2 size{drawableWidth_, drawableHeight_};
     if (size.x > 0 && size.y > 0) {
         DrawFrame(engine, size);
@@ -230,21 +231,41 @@ void SdlBackend::Render(Engine& engine) {
             }
         }
     }
+    PresentPending();
     lastRenderMilliseconds_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
+            .count() -
+        presentMilliseconds_;
+    presentPending_ = true;
+}
+
+void SdlBackend::Present() {
+    PresentPending();
+}
+
+void SdlBackend::PresentPending() {
+    if (!presentPending_)
+        return;
+    const auto started = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(window_);
+    presentPending_ = false;
+    presentMilliseconds_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
 }
 
 void SdlBackend::DrawFrame(Engine& engine, glm::ivec2 size) {
+    // Collecting needs no drawing: when frames run back to back it overlaps the driver's
+    // finishing the previous frame, which goes up only after it.
+    sceneCollector_->Collect(engine.scene(), size, *frame_);
+    guiCollector_->Collect(engine.scene(), size, *text_, *frame_);
+    PresentPending();
     // The first picture goes up as soon as it can; the frame after it prepares the renderer's
     // shaders, while the boot screen shows, so the first game frame does not wait for them.
     if (!warmedUp_ && engine.time().FrameCount() >= 2) {
         renderer_->WarmUp(size);
         warmedUp_ = true;
     }
-    sceneCollector_->Collect(engine.scene(), size, *frame_);
-    guiCollector_->Collect(engine.scene(), size, *text_, *frame_);
     renderer_->Draw(*frame_, size);
     text_->EndFrame();
 }
@@ -265,6 +286,10 @@ void SdlBackend::WaitForNextFrame(Engine& engine) {
             static_cast<double>(SDL_GetPerformanceFrequency());
         wait = std::clamp(*by - (engine.time().RealTimeExact() + sinceFrameStart), 0.0, wait);
     }
+    // The picture goes up before any idle time (or the wait for the display's refresh); when
+    // the next frame follows at once it goes up once that frame has been collected.
+    if (wait > 0.0 || vsync_)
+        PresentPending();
     if (wait > 0.0)
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

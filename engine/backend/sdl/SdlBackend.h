@@ -51,12 +51,14 @@ public:
     double FrameStep(Engine& engine) override;
     void Render(Engine& engine) override;
     void WaitForNextFrame(Engine& engine) override;
+    void Present() override;
     glm::vec2 ScreenSize() const override;
     bool IsHeadless() const override { return false; }
     // The next rendered frame goes to this PNG file.
     bool RequestScreenshot(const std::filesystem::path& file) override;
 
-    // Milliseconds the last Render call took on the CPU side (collecting and issuing draws).
+    // Milliseconds the last Render call took on the CPU side (collecting and issuing draws),
+    // without putting the previous frame on screen.
     double LastRenderMilliseconds() const { return lastRenderMilliseconds_; }
     // Draw calls of the last rendered frame.
     int LastDrawCalls() const;
@@ -72,6 +74,8 @@ private:
     SdlFailure Open(std::string* error);
     void RefreshDrawableSize();
     void DrawFrame(Engine& engine, glm::ivec2 size);
+    // Swaps in the last drawn frame if it is not on screen yet.
+    void PresentPending();
 
     SdlBackendOptions options_;
     bool videoStarted_ = false;
@@ -83,6 +87,9 @@ private:
     int drawableHeight_ = 1;
     std::uint64_t lastCounter_ = 0;
     double lastRenderMilliseconds_ = 0.0;
+    // A drawn frame waits to be swapped in until the next wait or the next frame's collection.
+    bool presentPending_ = false;
+    double presentMilliseconds_ = 0.0;
     std::optional<std::filesystem::path> requestedScreenshot_;
     bool frameScreenshotTaken_ = false;
     bool warmedUp_ = false;
