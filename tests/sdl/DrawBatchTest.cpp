@@ -82,6 +82,25 @@ TEST(MeshBatchTest, SkipsUnknownMeshesAndReusesItsStreams) {
     EXPECT_TRUE(batch.Indices().empty());
 }
 
+// A range appended to a stream is what building both at once gives: its indices point at its
+// own vertices, after the first range's.
+TEST(MeshBatchTest, AnAppendedRangeMatchesOneBuiltTogether) {
+    const MeshDraw near = BoxAt({0.0f, 0.0f, 2.0f}, glm::vec3(1.0f), {1.0f, 0.0f, 0.0f, 1.0f});
+    const MeshDraw far = BoxAt({1.0f, 2.0f, 8.0f}, glm::vec3(2.0f), {0.0f, 1.0f, 0.0f, 1.0f});
+    const glm::vec3 eye{3.0f, 4.0f, -6.0f};
+    MeshBatch together;
+    const std::vector<MeshDraw> both{near, far};
+    together.Build(both, eye);
+    MeshBatch appended;
+    appended.Build(std::span<const MeshDraw>(&near, 1), eye);
+    const std::size_t firstRange = appended.Indices().size();
+    appended.Append(std::span<const MeshDraw>(&far, 1), eye);
+    ASSERT_EQ(appended.Indices(), together.Indices());
+    ASSERT_EQ(appended.Vertices().size(), together.Vertices().size());
+    for (std::size_t i = firstRange; i < appended.Indices().size(); ++i)
+        EXPECT_EQ(appended.Vertices()[appended.Indices()[i]].color, far.instance.color);
+}
+
 TEST(SpriteBatchTest, SpansEachSpriteOnItsAxes) {
     SpriteBatch batch;
     const std::vector<Sprite> sprites{{{1.0f, 2.0f, 3.0f, 0.5f}, {1.0f, 0.5f, 0.0f, 0.8f}},

@@ -27,6 +27,10 @@ MeshBatch::MeshBatch(MeshSet meshes) : meshes_(std::move(meshes)) {}
 void MeshBatch::Build(std::span<const MeshDraw> draws, glm::vec3 eye) {
     vertices_.clear();
     indices_.clear();
+    Append(draws, eye);
+}
+
+void MeshBatch::Append(std::span<const MeshDraw> draws, glm::vec3 eye) {
     for (const MeshDraw& draw : draws) {
         const auto detail = static_cast<std::size_t>(draw.detail);
         if (draw.mesh < 0 || draw.mesh >= kPrimitiveMeshCount || detail >= kMeshDetailCount)

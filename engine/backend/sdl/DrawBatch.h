@@ -46,6 +46,9 @@ public:
     // Replaces the streams with `draws`, in their order, leaving out the triangles that face
     // away from `eye` (as back-face culling would). Storage is kept between frames.
     void Build(std::span<const MeshDraw> draws, glm::vec3 eye);
+    // Adds `draws` after what the streams hold, in the same way: one stream can hold several
+    // ranges of indices, each drawn by a call of its own.
+    void Append(std::span<const MeshDraw> draws, glm::vec3 eye);
 
     const std::vector<BatchVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }

@@ -41,6 +41,12 @@ void StreamAndDraw(Buffers& stream, const std::vector<Vertex>& vertices,
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
+// Draws `count` indices of the bound vertex array's index buffer from `first` on.
+void DrawRange(std::size_t first, std::size_t count) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+}
+
 void FloatAttribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
@@ -135,10 +141,46 @@ bool GlRenderer::Init(std::string* error) {
     return true;
 }
 
+void GlRenderer::Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize) {
+    prepared_ = &frame;
+    backdrop_ = CoveringBackdrop(frame.gui, framebufferSize);
+    if (backdrop_) {
+        PrepareGui(frame, *backdrop_ + 1);
+        return;
+    }
+    const SkyColours colours{lighting_.zenith, lighting_.horizon, lighting_.groundHaze,
+                             lighting_.sunDirection, lighting_.sunGlow};
+    skyBatch_.Build(glm::inverse(frame.projection * frame.view), frame.cameraPosition, colours);
+
+    // One stream for every mesh: the near half of the opaque ones, the far half, then the
+    // transparent ones, each range drawn by a call of its own.
+    const std::span<const MeshDraw> opaque(frame.opaque);
+    const std::size_t nearHalf = opaque.size() / 2;
+    meshBatch_.Build(opaque.first(nearHalf), frame.cameraPosition);
+    nearEnd_ = meshBatch_.Indices().size();
+    meshBatch_.Append(opaque.subspan(nearHalf), frame.cameraPosition);
+    opaqueEnd_ = meshBatch_.Indices().size();
+    meshBatch_.Append(frame.transparent, frame.cameraPosition);
+
+    // Shadows lie flat (the disc's axes are world x and z); particles face the camera (the
+    // view's right and up in world space).
+    shadowBatch_.Build(frame.shadows, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    const glm::mat4 cameraToWorld = glm::inverse(frame.view);
+    for (std::size_t blend = 0; blend < frame.particles.size(); ++blend)
+        particleBatches_[blend].Build(frame.particles[blend], glm::vec3(cameraToWorld[0]),
+                                      glm::vec3(cameraToWorld[1]));
+    PrepareGui(frame, 0);
+}
+
 void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     drawCalls_ = 0;
-    if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0)
+    if (!ready_ || framebufferSize.x <= 0 || framebufferSize.y <= 0) {
+        prepared_ = nullptr;
         return;
+    }
+    if (prepared_ != &frame)
+        Prepare(frame, framebufferSize);
+    prepared_ = nullptr;
     glViewport(0, 0, framebufferSize.x, framebufferSize.y);
 
     // The view maps the left-handed world (x right, y up, z forward) to clip space without a
@@ -152,12 +194,12 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     // Behind a GUI backdrop over the whole screen nothing shows: one clear to its colour, and
     // the quads above it. The boot splash is such a frame, and so needs none of the world's
     // shaders prepared by the driver before its first picture.
-    if (const std::optional<std::size_t> backdrop = CoveringBackdrop(frame.gui, framebufferSize)) {
-        const glm::vec4 colour = frame.gui[*backdrop].color;
+    if (backdrop_) {
+        const glm::vec4 colour = frame.gui[*backdrop_].color;
         glClearColor(colour.r, colour.g, colour.b, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawGui(frame, framebufferSize, *backdrop + 1);
+        DrawGui(framebufferSize);
         glBindVertexArray(0);
         return;
     }
@@ -166,13 +208,13 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     // flush hands what is set up so far to the driver: Mesa's software renderer then fills it on
     // its rasterizer threads while this thread sets up the next part (elsewhere a flush costs next
     // to nothing).
-    DrawSky(frame);
+    DrawSky();
     glFlush();
     DrawOpaque(frame);
     DrawShadows(frame);
     DrawTransparent(frame);
     DrawParticles(frame);
-    DrawGui(frame, framebufferSize, 0);
+    DrawGui(framebufferSize);
     glBindVertexArray(0);
 }
 
@@ -213,31 +255,33 @@ void GlRenderer::UseMeshProgram(const RenderFrame& frame) {
     SetVec3(meshUniforms_.cameraPosition, frame.cameraPosition);
 }
 
-void GlRenderer::DrawMeshes(std::span<const MeshDraw> draws, glm::vec3 eye) {
-    meshBatch_.Build(draws, eye);
-    if (meshBatch_.Indices().empty())
+void GlRenderer::DrawMeshRange(std::size_t first, std::size_t end) {
+    if (end <= first)
         return;
     ++drawCalls_;
-    StreamAndDraw(meshStream_, meshBatch_.Vertices(), meshBatch_.Indices());
+    glBindVertexArray(meshStream_.vao);
+    DrawRange(first, end - first);
 }
 
 void GlRenderer::DrawOpaque(const RenderFrame& frame) {
-    if (frame.opaque.empty())
+    // The whole mesh stream goes to the driver once, after the sky's; the transparent range is
+    // drawn from it later.
+    glBindVertexArray(meshStream_.vao);
+    Stream(GL_ARRAY_BUFFER, meshStream_.vertices, meshBatch_.Vertices(),
+           meshStream_.vertexCapacity);
+    Stream(GL_ELEMENT_ARRAY_BUFFER, meshStream_.indices, meshBatch_.Indices(),
+           meshStream_.indexCapacity);
+    if (opaqueEnd_ == 0)
         return;
     UseMeshProgram(frame);
     // The near half goes first and is flushed, so the rasterizer threads fill it (the larger
     // part of the pixels) while this thread sets up the far half and the rest.
-    const std::span<const MeshDraw> all(frame.opaque);
-    const std::size_t nearHalf = all.size() / 2;
-    DrawMeshes(all.first(nearHalf), frame.cameraPosition);
+    DrawMeshRange(0, nearEnd_);
     glFlush();
-    DrawMeshes(all.subspan(nearHalf), frame.cameraPosition);
+    DrawMeshRange(nearEnd_, opaqueEnd_);
 }
 
-void GlRenderer::DrawSky(const RenderFrame& frame) {
-    const SkyColours colours{lighting_.zenith, lighting_.horizon, lighting_.groundHaze,
-                             lighting_.sunDirection, lighting_.sunGlow};
-    skyBatch_.Build(glm::inverse(frame.projection * frame.view), frame.cameraPosition, colours);
+void GlRenderer::DrawSky() {
     // The mesh program in the opaque meshes' own state, so the driver prepares one pipeline
     // for both: the grid is already in clip space and takes no fog.
     glUseProgram(meshProgram_.Id());
@@ -251,76 +295,68 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
     StreamAndDraw(meshStream_, skyBatch_.Vertices(), skyBatch_.Indices());
 }
 
-void GlRenderer::DrawSprites(const RenderFrame& frame, const std::vector<Sprite>& sprites,
-                             glm::vec3 axisX, glm::vec3 axisY, float softFrom) {
-    spriteBatch_.Build(sprites, axisX, axisY);
-    if (spriteBatch_.Indices().empty())
+void GlRenderer::DrawSprites(const RenderFrame& frame, const SpriteBatch& batch, float softFrom) {
+    if (batch.Indices().empty())
         return;
     const glm::mat4 viewProjection = frame.projection * frame.view;
     glUseProgram(spriteProgram_.Id());
     glUniformMatrix4fv(spriteUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1f(spriteUniforms_.softFrom, softFrom);
     ++drawCalls_;
-    StreamAndDraw(spriteStream_, spriteBatch_.Vertices(), spriteBatch_.Indices());
+    StreamAndDraw(spriteStream_, batch.Vertices(), batch.Indices());
 }
-
 void GlRenderer::DrawShadows(const RenderFrame& frame) {
-    if (frame.shadows.empty())
+    if (shadowBatch_.Indices().empty())
         return;
-    // Lying flat: the disc's axes are world x and z. Both sides must show. Like the blended
-    // particles they leave the depth alone, so the driver prepares one pipeline for both.
+    // Both sides must show. Like the blended particles they leave the depth alone, so the
+    // driver prepares one pipeline for both.
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    DrawSprites(frame, frame.shadows, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0.0f);
+    DrawSprites(frame, shadowBatch_, 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawTransparent(const RenderFrame& frame) {
-    if (frame.transparent.empty())
+    if (meshBatch_.Indices().size() <= opaqueEnd_)
         return;
     UseMeshProgram(frame);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    // One stream in back-to-front order: the draw keeps it.
-    DrawMeshes(frame.transparent, frame.cameraPosition);
+    // One range in back-to-front order: the draw keeps it.
+    DrawMeshRange(opaqueEnd_, meshBatch_.Indices().size());
 }
 
 void GlRenderer::DrawParticles(const RenderFrame& frame) {
-    const auto& alpha = frame.particles[static_cast<std::size_t>(SpriteBlend::Alpha)];
-    const auto& additive = frame.particles[static_cast<std::size_t>(SpriteBlend::Additive)];
-    if (alpha.empty() && additive.empty())
+    const SpriteBatch& alpha = particleBatches_[static_cast<std::size_t>(SpriteBlend::Alpha)];
+    const SpriteBatch& additive = particleBatches_[static_cast<std::size_t>(SpriteBlend::Additive)];
+    if (alpha.Indices().empty() && additive.Indices().empty())
         return;
-    // Camera-facing: the axes are the view's right and up in world space.
-    const glm::mat4 cameraToWorld = glm::inverse(frame.view);
-    const glm::vec3 right(cameraToWorld[0]);
-    const glm::vec3 up(cameraToWorld[1]);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (!alpha.empty()) {
+    if (!alpha.Indices().empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DrawSprites(frame, alpha, right, up, 0.25f);
+        DrawSprites(frame, alpha, 0.25f);
     }
-    if (!additive.empty()) {
+    if (!additive.Indices().empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        DrawSprites(frame, additive, right, up, 0.25f);
+        DrawSprites(frame, additive, 0.25f);
     }
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize,
-                         std::size_t firstQuad) {
+void GlRenderer::PrepareGui(const RenderFrame& frame, std::size_t firstQuad) {
+    guiStaging_.clear();
+    guiRuns_.clear();
     if (firstQuad >= frame.gui.size())
         return;
     const std::span<const GuiQuad> quads = std::span(frame.gui).subspan(firstQuad);
-    std::vector<GuiVertex>& vertices = guiStaging_;
-    vertices.clear();
     for (const GuiQuad& quad : quads) {
         const glm::vec2 half = (quad.max - quad.min) * 0.5f;
         const float radius = std::min(quad.cornerRadius, std::min(half.x, half.y));
@@ -330,10 +366,25 @@ void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize,
             const glm::vec2 uv{x ? quad.uvMax.x : quad.uvMin.x, y ? quad.uvMax.y : quad.uvMin.y};
             return GuiVertex{position, uv, quad.color, position - (quad.min + half), shape};
         };
-        vertices.insert(vertices.end(),
-                        {corner(false, false), corner(true, false), corner(true, true),
-                         corner(false, false), corner(true, true), corner(false, true)});
+        guiStaging_.insert(guiStaging_.end(),
+                           {corner(false, false), corner(true, false), corner(true, true),
+                            corner(false, false), corner(true, true), corner(false, true)});
     }
+    // Quads keep their order (later ones on top); neighbours with one texture share a draw.
+    std::size_t start = 0;
+    while (start < quads.size()) {
+        const std::uint32_t texture = quads[start].texture;
+        std::size_t end = start + 1;
+        while (end < quads.size() && quads[end].texture == texture)
+            ++end;
+        guiRuns_.push_back({texture != 0 ? texture : whiteTexture_, start, end - start});
+        start = end;
+    }
+}
+
+void GlRenderer::DrawGui(glm::ivec2 framebufferSize) {
+    if (guiRuns_.empty())
+        return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -344,19 +395,12 @@ void GlRenderer::DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize,
     glUniform1i(guiUniforms_.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(guiVao_);
-    Stream(GL_ARRAY_BUFFER, guiVertices_, vertices, guiCapacity_);
-    // Quads keep their order (later ones on top); neighbours with one texture share a draw.
-    std::size_t start = 0;
-    while (start < quads.size()) {
-        const std::uint32_t texture = quads[start].texture;
-        std::size_t end = start + 1;
-        while (end < quads.size() && quads[end].texture == texture)
-            ++end;
-        glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : whiteTexture_);
+    Stream(GL_ARRAY_BUFFER, guiVertices_, guiStaging_, guiCapacity_);
+    for (const GuiRun& run : guiRuns_) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
         ++drawCalls_;
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6),
-                     static_cast<GLsizei>((end - start) * 6));
-        start = end;
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstQuad * 6),
+                     static_cast<GLsizei>(run.quads * 6));
     }
     glEnable(GL_DEPTH_TEST);
 }

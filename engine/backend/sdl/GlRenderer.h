@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,7 +45,11 @@ public:
 
     // Needs a current OpenGL 3.3 context. False with the reason in `error`.
     bool Init(std::string* error);
-    // Draws the frame into the current framebuffer of the given pixel size.
+    // Builds the frame's vertex streams on the CPU without a call to OpenGL, so it can run
+    // while the driver still finishes the frame before. Draw then draws what it built.
+    void Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize);
+    // Draws the frame into the current framebuffer of the given pixel size, preparing it first
+    // unless Prepare was just called for it.
     void Draw(const RenderFrame& frame, glm::ivec2 framebufferSize);
     // Draws a tiny frame with every kind of thing a frame can hold, into the current
     // framebuffer (the next frame covers it). A driver that prepares its shaders for each
@@ -78,19 +83,26 @@ private:
         std::size_t indexCapacity = 0;
     };
 
+    // GUI quads that share a texture, drawn by one call.
+    struct GuiRun {
+        std::uint32_t texture;
+        std::size_t firstQuad;
+        std::size_t quads;
+    };
+
     void DrawOpaque(const RenderFrame& frame);
-    void DrawSky(const RenderFrame& frame);
+    void DrawSky();
     void DrawShadows(const RenderFrame& frame);
     void DrawTransparent(const RenderFrame& frame);
     void DrawParticles(const RenderFrame& frame);
     // The GUI quads from `firstQuad` on, in order.
-    void DrawGui(const RenderFrame& frame, glm::ivec2 framebufferSize, std::size_t firstQuad);
+    void PrepareGui(const RenderFrame& frame, std::size_t firstQuad);
+    void DrawGui(glm::ivec2 framebufferSize);
     void UseMeshProgram(const RenderFrame& frame);
-    // Draws the meshes in their order in one call (with the mesh program in use), seen from
-    // `eye`.
-    void DrawMeshes(std::span<const MeshDraw> draws, glm::vec3 eye);
-    void DrawSprites(const RenderFrame& frame, const std::vector<Sprite>& sprites, glm::vec3 axisX,
-                     glm::vec3 axisY, float softFrom);
+    // Draws the mesh stream's indices from `first` to `end` in one call (with the mesh
+    // program in use).
+    void DrawMeshRange(std::size_t first, std::size_t end);
+    void DrawSprites(const RenderFrame& frame, const SpriteBatch& batch, float softFrom);
     void Release();
 
     struct MeshUniforms {
@@ -111,9 +123,17 @@ private:
     GlProgram meshProgram_;
     GlProgram spriteProgram_;
     GlProgram guiProgram_;
+    // What Prepare built: the mesh stream's ranges (near opaque, far opaque, transparent), the
+    // sky, the sprites and the GUI, or only the GUI above a backdrop over the whole screen.
+    const RenderFrame* prepared_ = nullptr;
+    std::optional<std::size_t> backdrop_;
     MeshBatch meshBatch_;
-    SpriteBatch spriteBatch_;
+    std::size_t nearEnd_ = 0;
+    std::size_t opaqueEnd_ = 0;
+    SpriteBatch shadowBatch_;
+    std::array<SpriteBatch, kSpriteBlendCount> particleBatches_;
     SkyBatch skyBatch_;
+    std::vector<GuiRun> guiRuns_;
     StreamBuffers meshStream_;
     StreamBuffers spriteStream_;
     std::vector<GuiVertex> guiStaging_;

@@ -38,6 +38,7 @@ struct Sprite {
 // Particles are drawn in two batches: blended over the scene (smoke, confetti) and added to it
 // (fire, sparks).
 enum class SpriteBlend : std::uint8_t { Alpha = 0, Additive = 1 };
+inline constexpr std::size_t kSpriteBlendCount = 2;
 
 // A rectangle of the GUI in window pixels (origin top left), optionally rounded and textured.
 struct GuiQuad {
@@ -59,7 +60,7 @@ struct RenderFrame {
     std::vector<MeshDraw> opaque;       // front to back once sorted
     std::vector<MeshDraw> transparent;  // back to front once sorted
     std::vector<Sprite> shadows;
-    std::array<std::vector<Sprite>, 2> particles;  // by SpriteBlend
+    std::array<std::vector<Sprite>, kSpriteBlendCount> particles;  // by SpriteBlend
     std::vector<GuiQuad> gui;
 
     // Empties every list but keeps their storage, so a steady scene allocates nothing.

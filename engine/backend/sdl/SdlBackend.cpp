@@ -255,17 +255,19 @@ void SdlBackend::PresentPending() {
 }
 
 void SdlBackend::DrawFrame(Engine& engine, glm::ivec2 size) {
-    // Collecting needs no drawing: when frames run back to back it overlaps the driver's
-    // finishing the previous frame, which goes up only after it.
-    sceneCollector_->Collect(engine.scene(), size, *frame_);
-    guiCollector_->Collect(engine.scene(), size, *text_, *frame_);
-    PresentPending();
     // The first picture goes up as soon as it can; the frame after it prepares the renderer's
     // shaders, while the boot screen shows, so the first game frame does not wait for them.
     if (!warmedUp_ && engine.time().FrameCount() >= 2) {
+        PresentPending();
         renderer_->WarmUp(size);
         warmedUp_ = true;
     }
+    // Collecting and preparing the streams need no drawing: when frames run back to back they
+    // overlap the driver's finishing the previous frame, which goes up only after them.
+    sceneCollector_->Collect(engine.scene(), size, *frame_);
+    guiCollector_->Collect(engine.scene(), size, *text_, *frame_);
+    renderer_->Prepare(*frame_, size);
+    PresentPending();
     renderer_->Draw(*frame_, size);
     text_->EndFrame();
 }
