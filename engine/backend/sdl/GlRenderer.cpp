@@ -152,13 +152,13 @@ void GlRenderer::Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize) {
                              lighting_.sunDirection, lighting_.sunGlow};
     skyBatch_.Build(glm::inverse(frame.projection * frame.view), frame.cameraPosition, colours);
 
-    // One stream for every mesh: the near half of the opaque ones, the far half, then the
-    // transparent ones, each range drawn by a call of its own.
+    // One stream for every mesh: the far half of the opaque ones, the near half, then the
+    // transparent ones, each range drawn by a call of its own (see DrawOpaque).
     const std::span<const MeshDraw> opaque(frame.opaque);
     const std::size_t nearHalf = opaque.size() / 2;
-    meshBatch_.Build(opaque.first(nearHalf), frame.cameraPosition);
-    nearEnd_ = meshBatch_.Indices().size();
-    meshBatch_.Append(opaque.subspan(nearHalf), frame.cameraPosition);
+    meshBatch_.Build(opaque.subspan(nearHalf), frame.cameraPosition);
+    farEnd_ = meshBatch_.Indices().size();
+    meshBatch_.Append(opaque.first(nearHalf), frame.cameraPosition);
     opaqueEnd_ = meshBatch_.Indices().size();
     meshBatch_.Append(frame.transparent, frame.cameraPosition);
 
@@ -274,11 +274,13 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame) {
     if (opaqueEnd_ == 0)
         return;
     UseMeshProgram(frame);
-    // The near half goes first and is flushed, so the rasterizer threads fill it (the larger
-    // part of the pixels) while this thread sets up the far half and the rest.
-    DrawMeshRange(0, nearEnd_);
+    // The far half goes first and is flushed. Its many small meshes (people, windows and pipes
+    // further off) cost the rasterizer threads the most, for their triangles rather than their
+    // pixels, and they fill them while this thread sets up the near half, whose few large
+    // faces they finish soon after the last draw. Each half stays front to back.
+    DrawMeshRange(0, farEnd_);
     glFlush();
-    DrawMeshRange(nearEnd_, opaqueEnd_);
+    DrawMeshRange(farEnd_, opaqueEnd_);
 }
 
 void GlRenderer::DrawSky() {
