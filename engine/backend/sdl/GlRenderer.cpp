@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/backend/sdl/CodePages.h"
+
 namespace engine {
 namespace {
 
@@ -92,9 +94,12 @@ bool GlRenderer::Init(std::string* error) {
     guiUniforms_ = {guiProgram_.Uniform("uScreenSize"), guiProgram_.Uniform("uTexture")};
     // Every program is built: the compiler's own tables (Mesa keeps several megabytes of
     // built-in functions) can go, and the heap they took back to the system before the game
-    // fills it again.
+    // fills it again. So can the pages of LLVM's code that loading it and building the
+    // programs touched (about 45 MB on Mesa's software renderer); the pipelines compiled later
+    // bring back only what they run.
     glReleaseShaderCompiler();
     malloc_trim(0);
+    ReleaseCodePages("libLLVM");
 
     for (StreamBuffers* stream : {&meshStream_, &spriteStream_}) {
         glGenVertexArrays(1, &stream->vao);
