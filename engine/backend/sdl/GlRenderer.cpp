@@ -312,6 +312,7 @@ void GlRenderer::DrawSprites(const RenderFrame& frame, const SpriteBatch& batch,
     ++drawCalls_;
     StreamAndDraw(spriteStream_, batch.Vertices(), batch.Indices());
 }
+
 void GlRenderer::DrawShadows(const RenderFrame& frame) {
     if (shadowBatch_.Indices().empty())
         return;

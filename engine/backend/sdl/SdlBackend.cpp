@@ -211,8 +211,6 @@ double SdlBackend::FrameStep(Engine& engine) {
 }
 
 void SdlBackend::Render(Engine& engine) {
-    const auto started = std::chrono::steady_clock::now();
-    presentMilliseconds_ = 0.0;
     const glm::ivec2 size{drawableWidth_, drawableHeight_};
     if (size.x > 0 && size.y > 0) {
         DrawFrame(engine, size);
@@ -230,12 +228,10 @@ void SdlBackend::Render(Engine& engine) {
                 requestedScreenshot_.reset();
             }
         }
+    } else {
+        // Nothing drawn: the frame before goes up now.
+        PresentPending();
     }
-    PresentPending();
-    lastRenderMilliseconds_ =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count() -
-        presentMilliseconds_;
     presentPending_ = true;
 }
 
@@ -246,12 +242,8 @@ void SdlBackend::Present() {
 void SdlBackend::PresentPending() {
     if (!presentPending_)
         return;
-    const auto started = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(window_);
     presentPending_ = false;
-    presentMilliseconds_ +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
 }
 
 void SdlBackend::DrawFrame(Engine& engine, glm::ivec2 size) {

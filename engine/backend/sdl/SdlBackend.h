@@ -57,9 +57,6 @@ public:
     // The next rendered frame goes to this PNG file.
     bool RequestScreenshot(const std::filesystem::path& file) override;
 
-    // Milliseconds the last Render call took on the CPU side (collecting and issuing draws),
-    // without putting the previous frame on screen.
-    double LastRenderMilliseconds() const { return lastRenderMilliseconds_; }
     // Draw calls of the last rendered frame.
     int LastDrawCalls() const;
     // Whether swaps wait for the display's refresh.
@@ -86,10 +83,8 @@ private:
     int drawableWidth_ = 1;
     int drawableHeight_ = 1;
     std::uint64_t lastCounter_ = 0;
-    double lastRenderMilliseconds_ = 0.0;
     // A drawn frame waits to be swapped in until the next wait or the next frame's collection.
     bool presentPending_ = false;
-    double presentMilliseconds_ = 0.0;
     std::optional<std::filesystem::path> requestedScreenshot_;
     bool frameScreenshotTaken_ = false;
     bool warmedUp_ = false;
