@@ -97,7 +97,10 @@ void Engine::RunFrame() {
         system->AfterLateUpdate();
     scene_->FlushDestroyed();
 
-    backend_->Render(*this);
+    // A frame whose scene the loader replaces as the next one starts is not drawn: its picture
+    // would be replaced at once, and the next frame, the new scene's first, comes sooner.
+    if (!sceneLoader_->ActivationDue())
+        backend_->Render(*this);
     backend_->WaitForNextFrame(*this);
 }
 

@@ -81,6 +81,11 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadAsync(const std::string& sc
     return operation;
 }
 
+bool SceneLoader::ActivationDue() const {
+    return pending_ && pending_->parsed_.load() && !pending_->failed_.load() &&
+           pending_->allowActivation_.load();
+}
+
 void SceneLoader::ActivatePending() {
     if (!pending_ || !pending_->parsed_.load())
         return;

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadAsync(const std::string& sceneName);
     // Activates a parsed, allowed load. Called by the engine at the start of each frame.
     void ActivatePending();
+    // Whether the next ActivatePending replaces the scene: a load is parsed, sound and allowed.
+    bool ActivationDue() const;
     // The templates in this resource folder ("Prefabs") and below are read along with every
     // scene, on the loader's thread: what the scene's code instantiates by name later (a stage's
     // buildings, its people) then needs no file reading or parsing in its first frame.

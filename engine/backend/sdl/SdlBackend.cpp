@@ -216,7 +216,7 @@ void SdlBackend::Render(Engine& engine) {
         DrawFrame(engine, size);
 
         const bool frameShot = options_.screenshot && !frameScreenshotTaken_ &&
-                               engine.time().FrameCount() == options_.screenshotFrame;
+                               engine.time().FrameCount() >= options_.screenshotFrame;
         if (frameShot || requestedScreenshot_) {
             const std::vector<std::uint8_t> pixels = ReadFramebuffer(size.x, size.y);
             if (frameShot) {

@@ -31,7 +31,8 @@ struct SdlBackendOptions {
     int width = 540;
     int height = 960;
     bool vsync = true;
-    // Write this frame (Time::FrameCount, counted from 1) to `screenshot` as a PNG.
+    // Write this frame (Time::FrameCount, counted from 1) to `screenshot` as a PNG, or the first
+    // drawn after it if it is not drawn (the last frame before a scene is replaced).
     std::optional<std::filesystem::path> screenshot;
     std::int64_t screenshotFrame = -1;
     // Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are; empty: the usual system font folders.

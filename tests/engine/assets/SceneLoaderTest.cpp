@@ -1,10 +1,14 @@
-// The scene loader reads the templates of the folders it is told to preload along with a scene.
+// The scene loader reads the templates of the folders it is told to preload along with a scene,
+// and a frame whose scene it replaces as the next frame starts is not drawn.
 
 #include "engine/assets/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/assets/ModuleRegistration.h"
+#include "engine/platform/PlatformServices.h"
+#include "game/AllComponents.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -27,3 +31,62 @@ TEST_F(SceneLoaderTest, APreloadedFolderIsReadWithTheSceneDownToItsSubfolders) {
 }
 
 }  // namespace
+
+// A headless backend that counts the frames it is asked to draw.
+class CountingBackend final : public engine::Backend {
+public:
+    explicit CountingBackend(int* drawn) : drawn_(drawn) {}
+    void Poll(engine::Engine&) override {}
+    double FrameStep(engine::Engine&) override { return 1.0 / 60.0; }
+    void Render(engine::Engine&) override { ++*drawn_; }
+    glm::vec2 ScreenSize() const override { return {540, 960}; }
+    bool IsHeadless() const override { return true; }
+
+private:
+    int* drawn_;
+};
+
+// Allows a held load during its Update, as the boot loader does in its timed sequence.
+class AllowDuringUpdate final : public engine::Component {
+public:
+    std::shared_ptr<engine::SceneLoadOperation> operation;
+    void Update() override {
+        if (operation)
+            operation->SetAllowSceneActivation(true);
+    }
+};
+
+TEST(SceneLoaderFramesTest, TheFrameBeforeAReplacementIsNotDrawnAndTheNewScenesFirstIs) {
+    testsupport::TempDir dataDir;
+    engine::EngineConfig config;
+    config.dataDir = dataDir.Path();
+    config.resourcesDir = ROOFTOPS_TEST_RESOURCES;
+    config.persistentPrefs = false;
+    int drawn = 0;
+    engine::Engine engine(std::make_unique<CountingBackend>(&drawn), config);
+    rooftops::RegisterAllComponents(engine.registry());
+    engine::InstallWorldServices(engine);
+    engine::InstallGuiServices(engine);
+    engine::InstallTestPlatformServices(engine);
+
+    auto* allower = engine.scene().CreateObject("Allower")->AddComponent<AllowDuringUpdate>();
+    engine.RunFrame();
+    ASSERT_EQ(drawn, 1);
+
+    // A held load: frames are drawn as usual while it waits.
+    allower->operation = engine.sceneLoader().LoadAsync("Game");
+    allower->operation->SetAllowSceneActivation(false);
+    engine.RunFrame();
+    EXPECT_EQ(drawn, 1) << "allowed during the frame: replaced as the next one starts";
+    engine.RunFrame();
+    EXPECT_EQ(engine.scene().FindComponent<AllowDuringUpdate>(), nullptr) << "replaced";
+    EXPECT_EQ(drawn, 2) << "the new scene's first frame is drawn";
+
+    // A load that fails leaves the scene in place, and its frames are drawn.
+    testsupport::LogCapture log;
+    auto failed = engine.sceneLoader().LoadAsync("NoSuchScene");
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(drawn, 4);
+    EXPECT_TRUE(log.Contains("cannot be loaded"));
+}
