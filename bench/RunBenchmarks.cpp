@@ -138,28 +138,44 @@ void MeasureStartup(benchmark::State& state, bool window) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
+    // Each start is the game's first in a fresh data folder, so its first game frame also
+    // waits for the defaults it stores (each a synced commit); a second start in the same
+    // folder, as every later one on a device, is timed beside it.
+    const auto dataDir = std::filesystem::temp_directory_path() /
+                         (window ? "rooftops-bench-start-window" : "rooftops-bench-start");
+    arguments.insert(arguments.end(), {"--data-dir", dataDir.string()});
     // Each figure is the median of the runs: a start-up shares the machine with whatever else
     // runs, and one slow run says little.
     std::vector<double> boots;
     std::vector<double> games;
+    std::vector<double> returningGames;
     std::vector<double> peaks;
     for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
         ChildRun run = RunGame(arguments);
         const double boot = Figure(run.out, "first_boot_frame_ms");
         const double game = Figure(run.out, "first_game_frame_ms");
-        if (!run.ok || boot < 0 || game < 0) {
+        const ChildRun returning = RunGame(arguments);
+        const double returningGame = Figure(returning.out, "first_game_frame_ms");
+        if (!run.ok || boot < 0 || game < 0 || !returning.ok || returningGame < 0) {
             state.SkipWithError("the start-up run printed no figures");
+            std::filesystem::remove_all(dataDir);
             return;
         }
         state.SetIterationTime(boot / 1000.0);
         boots.push_back(boot);
         games.push_back(game);
+        returningGames.push_back(returningGame);
         peaks.push_back(run.peakMegabytes);
     }
+    std::filesystem::remove_all(dataDir);
     state.counters["first_boot_frame_ms"] = Median(boots);
     state.counters["first_game_frame_ms"] = Median(games);
+    state.counters["returning_game_frame_ms"] = Median(returningGames);
     state.counters["peak_rss_mb"] = Median(peaks);
     state.counters["budget_boot_ms"] = 100;
+    // The boot loader's half second and one frame of 60 per second.
+    state.counters["budget_game_ms"] = 500.0 + 1000.0 / 60.0;
     state.counters["budget_rss_mb"] = window ? 100 : 40;
 }
 
