@@ -230,16 +230,12 @@ void SdlBackend::Render(Engine& engine) {
         }
     } else {
         // Nothing drawn: the frame before goes up now.
-        PresentPending();
+        Present();
     }
     presentPending_ = true;
 }
 
 void SdlBackend::Present() {
-    PresentPending();
-}
-
-void SdlBackend::PresentPending() {
     if (!presentPending_)
         return;
     SDL_GL_SwapWindow(window_);
@@ -250,7 +246,7 @@ void SdlBackend::DrawFrame(Engine& engine, glm::ivec2 size) {
     // The first picture goes up as soon as it can; the frame after it prepares the renderer's
     // shaders, while the boot screen shows, so the first game frame does not wait for them.
     if (!warmedUp_ && engine.time().FrameCount() >= 2) {
-        PresentPending();
+        Present();
         renderer_->WarmUp(size);
         warmedUp_ = true;
     }
@@ -259,7 +255,7 @@ void SdlBackend::DrawFrame(Engine& engine, glm::ivec2 size) {
     sceneCollector_->Collect(engine.scene(), size, *frame_);
     guiCollector_->Collect(engine.scene(), size, *text_, *frame_);
     renderer_->Prepare(*frame_, size);
-    PresentPending();
+    Present();
     renderer_->Draw(*frame_, size);
     text_->EndFrame();
 }
@@ -283,7 +279,7 @@ void SdlBackend::WaitForNextFrame(Engine& engine) {
     // The picture goes up before any idle time (or the wait for the display's refresh); when
     // the next frame follows at once it goes up once that frame has been collected.
     if (wait > 0.0 || vsync_)
-        PresentPending();
+        Present();
     if (wait > 0.0)
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

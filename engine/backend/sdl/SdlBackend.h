@@ -72,8 +72,6 @@ private:
     SdlFailure Open(std::string* error);
     void RefreshDrawableSize();
     void DrawFrame(Engine& engine, glm::ivec2 size);
-    // Swaps in the last drawn frame if it is not on screen yet.
-    void PresentPending();
 
     SdlBackendOptions options_;
     bool videoStarted_ = false;
