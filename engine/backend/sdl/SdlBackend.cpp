@@ -73,7 +73,9 @@ SdlBackend::~SdlBackend() {
     if (ttfStarted_)
         TTF_Quit();
     if (videoStarted_)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (eventsStarted_)
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlBackendOptions& options, std::string* error,
@@ -110,9 +112,17 @@ SdlFailure SdlBackend::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SDL's events start on their own first: starting a subsystem also opens D-Bus and looks
+    // up some fifty of its functions, and each lookup waits while the preload below holds the
+    // dynamic loader (20 ms for the driver), which would stall the video start behind it.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        *error = "SDL cannot start its events: " + SdlError();
+        return SdlFailure::Other;
+    }
+    eventsStarted_ = true;
     // The GL driver loads while SDL's video starts; the window's context finds it loaded.
     GlDriverPreload driverPreload;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = "No display: SDL cannot open one (" + SdlError() +
                  "); check DISPLAY or WAYLAND_DISPLAY, or pass --headless";
         return SdlFailure::NoDisplay;

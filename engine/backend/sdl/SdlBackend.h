@@ -74,6 +74,7 @@ private:
     void DrawFrame(Engine& engine, glm::ivec2 size);
 
     SdlBackendOptions options_;
+    bool eventsStarted_ = false;
     bool videoStarted_ = false;
     bool ttfStarted_ = false;
     SDL_Window* window_ = nullptr;
