@@ -5,5 +5,5 @@
 # folder.
 set -euo pipefail
 build=${1:-build}
-exec xvfb-run -a -s "-screen 0 1080x1920x24" \
+exec xvfb-run -a -s "-screen 0 1080x1920x24 -noreset" \
     "$build/bench/rooftops_bench" --benchmark_filter='BM_Window' 2>/dev/null
