@@ -45,15 +45,21 @@ double LatestStartFromStat() {
     return static_cast<double>(ticks + 1) / static_cast<double>(ticksPerSecond);
 }
 
-// Seconds the main thread has spent running or ready to run since it started
-// (/proc/self/schedstat): at least that much time has passed since the start. 0 when unknown.
+// Seconds the main thread has spent running or ready to run since it started: at least that
+// much time has passed since the start. 0 when unknown. /proc/self/schedstat brings the running
+// time up to date only at the scheduler's ticks, up to a tick behind while the thread has not
+// slept (as early in main); on the main thread its CPU clock is exact.
 double RunnableSecondsSoFar() {
     std::ifstream schedstat("/proc/self/schedstat");
     unsigned long long running = 0;
     unsigned long long waiting = 0;
     if (!(schedstat >> running >> waiting))
         return 0.0;
-    return static_cast<double>(running + waiting) * 1e-9;
+    double runningSeconds = static_cast<double>(running) * 1e-9;
+    timespec cpu{};
+    if (gettid() == getpid() && clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+        runningSeconds = std::max(runningSeconds, SecondsOf(cpu));
+    return runningSeconds + static_cast<double>(waiting) * 1e-9;
 }
 #endif
 
