@@ -223,7 +223,7 @@ const bool windowBenchmarksRegistered = [] {
     benchmark::RegisterBenchmark("BM_WindowStartup", BM_WindowStartup)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(9);
     benchmark::RegisterBenchmark("BM_WindowBusiestRun", BM_WindowBusiestRun)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
