@@ -186,13 +186,19 @@ void BM_WindowStartup(benchmark::State& state) {
     MeasureStartup(state, true);
 }
 
-// Peak resident memory of a windowed run through the busiest crossing, drawn.
+// Milliseconds per drawn frame of the busiest crossing in the window, with its draw calls and
+// the run's peak resident memory. The frame's figure is the median of the runs: one run lasts
+// under three seconds, and a spell of the machine's own slowness says little about the game.
 void BM_WindowBusiestRun(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
+    std::vector<double> renders;
+    std::vector<double> logics;
+    double drawCalls = -1.0;
+    double peak = 0.0;
     for (auto _ : state) {
         ChildRun run = RunGame({"--benchmark", "busiest"});
         const double render = Figure(run.out, "render_ms_per_frame");
@@ -201,11 +207,16 @@ void BM_WindowBusiestRun(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(render / 1000.0);
-        state.counters["peak_rss_mb"] = run.peakMegabytes;
-        state.counters["logic_us_per_frame"] = Figure(run.out, "logic_us_per_frame");
-        state.counters["draw_calls_per_frame"] = Figure(run.out, "draw_calls_per_frame");
-        state.counters["budget_ms"] = 2.3;
+        renders.push_back(render);
+        logics.push_back(Figure(run.out, "logic_us_per_frame"));
+        drawCalls = Figure(run.out, "draw_calls_per_frame");
+        peak = std::max(peak, run.peakMegabytes);
     }
+    state.counters["render_ms_per_frame"] = Median(renders);
+    state.counters["logic_us_per_frame"] = Median(logics);
+    state.counters["draw_calls_per_frame"] = drawCalls;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["budget_ms"] = 2.3;
     state.counters["budget_rss_mb"] = 100;
 }
 
@@ -227,7 +238,7 @@ const bool windowBenchmarksRegistered = [] {
     benchmark::RegisterBenchmark("BM_WindowBusiestRun", BM_WindowBusiestRun)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+        ->Iterations(5);
     return true;
 }();
 }  // namespace
