@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 // PNG reading for the pictures the backend writes.
@@ -117,6 +118,13 @@ protected:
     SdlBackend* backend_ = nullptr;
     std::unique_ptr<Engine> engine_;
 };
+
+TEST_F(WindowedBackendTest, ClosingTheWindowStopsEverySdlPartItStarted) {
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS), SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    engine_.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0u)
+        << "the events start on their own before the video, and each is stopped";
+}
 
 TEST_F(WindowedBackendTest, ATextPictureIsDrawnAgainOnlyWhenWhatItShowsChanges) {
     std::string error;
