@@ -13,5 +13,8 @@ if [ ! -x "$program" ] || [ "$source" -nt "$program" ]; then
     # shellcheck disable=SC2046  # pkg-config prints several words on purpose
     c++ -std=c++20 -O2 -Wall -Wextra -o "$program" "$source" $(pkg-config --cflags --libs sdl2 epoxy)
 fi
+# -noreset: with one client at a time, Xvfb would reset itself whenever a run closes (compiling
+# its keymap again), and the next run's start would wait for it; a desktop's display server
+# keeps running between launches.
 exec xvfb-run -a -s "-screen 0 1080x1920x24 -noreset" \
     bash -c '"$0" clear 5 && "$0" triangle 5' "$program" 2>/dev/null
