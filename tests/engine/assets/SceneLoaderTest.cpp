@@ -30,8 +30,6 @@ TEST_F(SceneLoaderTest, APreloadedFolderIsReadWithTheSceneDownToItsSubfolders) {
     EXPECT_EQ(log_.Count("[error]"), 0);
 }
 
-}  // namespace
-
 // A headless backend that counts the frames it is asked to draw.
 class CountingBackend final : public engine::Backend {
 public:
@@ -90,3 +88,5 @@ TEST(SceneLoaderFramesTest, TheFrameBeforeAReplacementIsNotDrawnAndTheNewScenesF
     EXPECT_EQ(drawn, 4);
     EXPECT_TRUE(log.Contains("cannot be loaded"));
 }
+
+}  // namespace
