@@ -60,6 +60,8 @@ void WriteInt(std::string_view key, std::int32_t value) {
 
 }  // namespace
 
+Settings::Batch::Batch() : batch_(Prefs()) {}
+
 void Settings::Save(std::string_view key, std::string_view value) {
     Prefs().SetString(key, value);
     Prefs().Save();

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs/Preferences.h"
+
 namespace tavi {
 
 class Settings final {
@@ -36,6 +38,18 @@ public:
     // Adds `value` to the stored integer (0 when missing), wrapping around on overflow, and
     // stores and returns the sum.
     static std::int32_t IncreaseAndSave(std::string_view key, std::int32_t value);
+
+    // Writes made while a Batch lives hold at once (reads see them) and go to permanent
+    // storage together when the outermost Batch ends, so values that belong together (the
+    // coin total and the next stage) are stored both or neither, even if the game is killed
+    // in between.
+    class Batch {
+    public:
+        Batch();
+
+    private:
+        engine::Preferences::Batch batch_;
+    };
 
     // Reads with a default: a missing key gets the default stored (and flushed) first.
     static std::string Load(std::string_view key, std::string_view defaultValue);

@@ -244,9 +244,53 @@ void Preferences::Write(std::string_view key, const Value& value) {
     } else {
         entries_.emplace(std::string(key), value);
     }
+    if (batchDepth_ > 0) {
+        batchKeys_.emplace(key);
+        return;
+    }
+    Commit({std::string(key)});
+}
+
+Preferences::Batch::Batch(Preferences& prefs) : prefs_(prefs) {
+    ++prefs_.batchDepth_;
+}
+
+Preferences::Batch::~Batch() {
+    if (--prefs_.batchDepth_ > 0)
+        return;
+    std::set<std::string, std::less<>> keys;
+    keys.swap(prefs_.batchKeys_);
+    if (!keys.empty())
+        prefs_.Commit(keys);
+}
+
+void Preferences::Commit(const std::set<std::string, std::less<>>& keys) {
     if (db_ == nullptr)
         return;
+    // One key is one statement, which SQLite commits on its own; more go in one transaction.
+    const bool together = keys.size() > 1;
+    std::string error;
+    if (together && !Execute(db_, "BEGIN IMMEDIATE", error)) {
+        ReportWriteFailure(sqlite3_extended_errcode(db_), error.c_str());
+        return;
+    }
+    int code = SQLITE_OK;
+    for (const std::string& key : keys) {
+        code = Upsert(key, entries_.find(key)->second);
+        if (code != SQLITE_OK)
+            break;
+    }
+    if (together && code == SQLITE_OK && !Execute(db_, "COMMIT", error))
+        code = sqlite3_extended_errcode(db_);
+    if (code != SQLITE_OK) {
+        std::string message = sqlite3_errmsg(db_);
+        if (together && sqlite3_get_autocommit(db_) == 0)
+            Execute(db_, "ROLLBACK", error);
+        ReportWriteFailure(code, message.c_str());
+    }
+}
 
+int Preferences::Upsert(std::string_view key, const Value& value) {
     sqlite3_stmt* statement = nullptr;
     int code = sqlite3_prepare_v2(db_,
                                   "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
@@ -270,9 +314,8 @@ void Preferences::Write(std::string_view key, const Value& value) {
         if (code == SQLITE_DONE)
             code = SQLITE_OK;
     }
-    if (code != SQLITE_OK)
-        ReportWriteFailure(code, sqlite3_errmsg(db_));
     sqlite3_finalize(statement);
+    return code;
 }
 
 void Preferences::ReportWriteFailure(int code, const char* message) {

@@ -3,7 +3,7 @@
 // kept in memory and every write goes through to the file and is committed before it
 // returns. A file that cannot be used is moved aside as "<name>.damaged-YYYYmmdd-HHMMSS" and a
 // fresh store started; a write that fails is logged once per kind of failure and the value
-// still holds in memory for the run.
+// still holds in memory for the run. A batch groups writes that must land together.
 
 #include <cstdint>
 #include <filesystem>
@@ -41,8 +41,22 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    // Every write is already committed; kept so callers can state the intent.
+    // Every write outside a batch is already committed; kept so callers can state the intent.
     void Save() {}
+
+    // Writes made while a Batch lives hold in memory at once and are committed together, in
+    // one transaction, when the outermost Batch ends: a crash before then keeps none of them,
+    // never some. Batches nest; an inner one only joins the outer.
+    class Batch {
+    public:
+        explicit Batch(Preferences& prefs);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Preferences& prefs_;
+    };
 
     const std::filesystem::path& File() const { return file_; }
 
@@ -55,6 +69,9 @@ private:
     OpenResult OpenFile(const std::filesystem::path& file, bool readOnly);
     void Close();
     void Write(std::string_view key, const Value& value);
+    // Puts the given keys' in-memory values in the file in one transaction.
+    void Commit(const std::set<std::string, std::less<>>& keys);
+    int Upsert(std::string_view key, const Value& value);
     void ReportWriteFailure(int code, const char* message);
 
     std::map<std::string, Value, std::less<>> entries_;
@@ -62,6 +79,8 @@ private:
     sqlite3* db_ = nullptr;
     std::string openError_;
     std::set<int> reportedFailures_;  // primary SQLite result codes already logged
+    int batchDepth_ = 0;
+    std::set<std::string, std::less<>> batchKeys_;  // written in the open batch
 };
 
 }  // namespace engine

@@ -92,6 +92,18 @@ TEST_F(SettingsTest, IncreaseAndSaveAddsAndWrapsAround) {
     EXPECT_EQ(Prefs().GetInt("max"), std::numeric_limits<std::int32_t>::min());
 }
 
+TEST_F(SettingsTest, ABatchsWritesReadAtOnceAndAreStoredTogether) {
+    {
+        Settings::Batch batch;
+        Settings::Save("SettingsCoins", std::int32_t{12});
+        Settings::Save("SettingsCurrentStage", std::int32_t{4});
+        EXPECT_EQ(Settings::LoadInt("SettingsCoins", 0), 12);
+    }
+    Restart();
+    EXPECT_EQ(Settings::LoadInt("SettingsCoins", 0), 12);
+    EXPECT_EQ(Settings::LoadInt("SettingsCurrentStage", 1), 4);
+}
+
 TEST_F(SettingsTest, WrongKindOrBadTextGivesTheDefaultAndKeepsTheEntry) {
     Prefs().SetString("text", "hello");
     EXPECT_EQ(Settings::LoadInt("text", 4), 4);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 
 #include "engine/prefs/Preferences.h"
 #include "support/EngineFixture.h"
@@ -115,6 +116,73 @@ TEST(PreferencesTest, AStoreThatCannotWriteKeepsValuesInMemoryAndLogsOnce) {
     EXPECT_EQ(log.Count("[error]"), 1);
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
     EXPECT_EQ(engine::Preferences::Open(file)->GetInt("before"), 1);
+}
+
+// What the file itself holds for `key`, read through a connection of its own.
+std::optional<std::int64_t> StoredInt(const std::filesystem::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<std::int64_t> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                value = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST(PreferencesTest, ABatchHoldsAtOnceAndReachesTheFileWholeAtItsEnd) {
+    TempDir folder;
+    auto file = folder.Path() / "prefs.sqlite";
+    auto prefs = engine::Preferences::Open(file);
+    prefs->SetInt("coins", 1);
+    {
+        engine::Preferences::Batch batch(*prefs);
+        prefs->SetInt("coins", 10);
+        {
+            engine::Preferences::Batch inner(*prefs);
+            prefs->SetInt("stage", 2);
+        }
+        EXPECT_EQ(prefs->GetInt("coins"), 10) << "a write in a batch holds at once";
+        EXPECT_EQ(prefs->GetInt("stage"), 2);
+        // A kill now keeps neither: the file still holds what was there before the batch.
+        EXPECT_EQ(StoredInt(file, "coins"), 1);
+        EXPECT_EQ(StoredInt(file, "stage"), std::nullopt) << "an inner batch only joins";
+    }
+    EXPECT_EQ(StoredInt(file, "coins"), 10);
+    EXPECT_EQ(StoredInt(file, "stage"), 2);
+}
+
+TEST(PreferencesTest, ABatchThatCannotBeStoredWholeStoresNoneOfIt) {
+    TempDir folder;
+    auto file = folder.Path() / "prefs.sqlite";
+    engine::Preferences::Open(file)->SetInt("coins", 1);
+    {
+        // A store that refuses one of the batch's rows, as a full disk might refuse the second.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON prefs "
+                               "WHEN NEW.key = 'stage' BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    LogCapture log;
+    auto prefs = engine::Preferences::Open(file);
+    {
+        engine::Preferences::Batch batch(*prefs);
+        prefs->SetInt("coins", 10);
+        prefs->SetInt("stage", 2);
+    }
+    EXPECT_EQ(log.Count("[error]"), 1);
+    EXPECT_EQ(prefs->GetInt("coins"), 10) << "the values still hold in memory";
+    EXPECT_EQ(StoredInt(file, "coins"), 1) << "the coins were not stored without the stage";
 }
 
 }  // namespace
