@@ -14,8 +14,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/platform/PlatformServices.h"
 #include "game/AllComponents.h"
+#include "tests/support/TestPlatformServices.h"
 
 namespace fuzzsupport {
 
@@ -81,7 +81,7 @@ engine::Engine& Engine(const EngineSetup& setup) {
             rooftops::RegisterAllComponents(made->registry());
             engine::InstallWorldServices(*made);
             engine::InstallGuiServices(*made);
-            engine::InstallTestPlatformServices(*made);
+            testsupport::InstallTestPlatformServices(*made);
         }
         return made;
     }();

@@ -23,11 +23,4 @@ void InstallDesktopPlatformServices(Engine& engine, const PlatformOptions& optio
     services.Set<Haptics>(CreateDesktopHaptics());
 }
 
-void InstallTestPlatformServices(Engine& engine) {
-    ServiceLocator& services = engine.services();
-    services.Set<NotificationService>(std::make_unique<NotificationService>());
-    services.Set<AttributionService>(std::make_unique<RecordingAttributionService>());
-    services.Set<Haptics>(std::make_unique<CountingHaptics>());
-}
-
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Installs the platform services (language, clock, notifications, analytics, haptics) into an
-// engine: the desktop implementations for the game, test doubles for tests.
+// engine: the desktop implementations. Tests install doubles instead (tests/support).
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +15,5 @@ struct PlatformOptions {
 };
 
 void InstallDesktopPlatformServices(Engine& engine, const PlatformOptions& options);
-void InstallTestPlatformServices(Engine& engine);
 
 }  // namespace engine

@@ -8,18 +8,18 @@
 #include <functional>
 #include <sstream>
 
-#include "engine/platform/AnalyticsClient.h"
 #include "support/EngineFixture.h"
+#include "support/RecordingAttributionService.h"
 
 namespace {
 
-using engine::AnalyticsCall;
 using tavi::AnalyticsService;
+using testsupport::AnalyticsCall;
 
 class AnalyticsServiceTest : public testsupport::EngineFixture {
 protected:
-    engine::RecordingAttributionService& Recorder() {
-        return static_cast<engine::RecordingAttributionService&>(
+    testsupport::RecordingAttributionService& Recorder() {
+        return static_cast<testsupport::RecordingAttributionService&>(
             *Eng().services().Get<engine::AttributionService>());
     }
 };

@@ -10,8 +10,9 @@
 #include "core/TranslationService.h"
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/platform/PlatformServices.h"
 #include "game/AllComponents.h"
+#include "support/InputFeed.h"
+#include "support/TestPlatformServices.h"
 
 namespace testsupport {
 
@@ -95,7 +96,7 @@ void EngineFixture::SetUp() {
     rooftops::RegisterAllComponents(engine_->registry());
     engine::InstallWorldServices(*engine_);
     engine::InstallGuiServices(*engine_);
-    engine::InstallTestPlatformServices(*engine_);
+    testsupport::InstallTestPlatformServices(*engine_);
 }
 
 void EngineFixture::TearDown() {
@@ -110,6 +111,30 @@ void EngineFixture::RunFrames(int count) {
 void EngineFixture::Restart() {
     engine_.reset();
     SetUp();
+}
+
+void EngineFixture::FrameWith(const std::function<void(engine::Input&)>& feed) {
+    testsupport::FrameWith(*engine_, feed);
+}
+
+void EngineFixture::Down(glm::vec2 at, int finger) {
+    TouchDown(*engine_, at, finger);
+}
+
+void EngineFixture::Up(int finger) {
+    TouchUp(*engine_, finger);
+}
+
+void EngineFixture::Tap(glm::vec2 at, int finger) {
+    testsupport::Tap(*engine_, at, finger);
+}
+
+void EngineFixture::Click(const std::string& path) {
+    testsupport::Click(*engine_, path);
+}
+
+glm::vec2 EngineFixture::ScreenCentre() {
+    return engine_->backend().ScreenSize() * 0.5f;
 }
 
 }  // namespace testsupport

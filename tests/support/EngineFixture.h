@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,14 @@ public:
     void RunFrames(int count);
     // Destroys and recreates the engine over the same data folder (a restart).
     void Restart();
+
+    // Input through the real path, one frame per event (support/InputFeed.h).
+    void FrameWith(const std::function<void(engine::Input&)>& feed);
+    void Down(glm::vec2 at, int finger = 0);
+    void Up(int finger = 0);
+    void Tap(glm::vec2 at, int finger = 0);
+    void Click(const std::string& path);
+    glm::vec2 ScreenCentre();
 
     engine::Engine& Eng() { return *engine_; }
     engine::Scene& SceneRef() { return engine_->scene(); }

@@ -11,8 +11,9 @@
 #include "engine/platform/PlatformServices.h"
 #include "game/AllComponents.h"
 #include "support/EngineFixture.h"
-#include "tests/ui/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/FpsDisplay.h"
+#include "ui/UIController.h"
 
 namespace {
 
@@ -86,14 +87,14 @@ TEST_F(FpsDisplayTest, FrozenTimeHoldsTheReadingAndSlowMotionStillCountsRealSeco
     EXPECT_EQ(label->Text(), "60 FPS");
 }
 
-class FpsLabelInTheGameTest : public uitest::GameSceneFixture {};
+class FpsLabelInTheGameTest : public testsupport::GameSceneFixture {};
 
 TEST_F(FpsLabelInTheGameTest, HiddenUnlessShowFpsIsGiven) {
-    LoadGame();
+    LoadGame("en");
     EXPECT_FALSE(Shown("UI/FpsLabel"));
 
     rooftops::ShowFpsLabel(Eng(), true);
-    LoadGame();
+    LoadGame("en");
     EXPECT_TRUE(Shown("UI/FpsLabel"));
     RunFrames(61);
     EXPECT_EQ(Text("UI/FpsLabel"), "60 FPS");

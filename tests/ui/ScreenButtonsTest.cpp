@@ -7,17 +7,18 @@
 #include "core/OptionsUtils.h"
 #include "core/Settings.h"
 #include "engine/gui/EventSystem.h"
-#include "tests/ui/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
+#include "ui/UIController.h"
 
 namespace {
 
 using rooftops::UIScreens;
 
-class ScreenButtonsTest : public uitest::GameSceneFixture {
+class ScreenButtonsTest : public testsupport::GameSceneFixture {
 protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
-        LoadGame();
+        LoadGame("en");
     }
     bool LookShown(const std::string& option, const char* look) {
         return Shown("UI/UIOptionsLayer/Root/Panel/Panel/" + option + "/" + look);
@@ -104,15 +105,15 @@ TEST_F(ScreenButtonsTest, ReopeningThePanelShowsTheStoredOptions) {
 TEST_F(ScreenButtonsTest, TheOptionsLayerCoversTheTouchToPlayArea) {
     // Beside the options panel, inside the touch-to-play area under the options backdrop.
     const glm::vec2 besideThePanel{40, 960};
-    Feed([&](engine::Input& input) { input.TouchDown(0, besideThePanel); });
+    Down(besideThePanel);
     ASSERT_EQ(Eng().services().Get<engine::gui::EventSystem>()->TopmostElementAt(besideThePanel),
               Object("UI/UIHomeLayer/Root/TouchToPlay"));
-    Feed([](engine::Input& input) { input.TouchUp(0); });
+    Up();
     ui->ShowHome(1, 0);
 
     Click("UI/UIHomeLayer/Root/OptionsButton");
-    Feed([&](engine::Input& input) { input.TouchDown(0, besideThePanel); });
-    Feed([](engine::Input& input) { input.TouchUp(0); });
+    Down(besideThePanel);
+    Up();
     EXPECT_EQ(ui->GetCurrentScreen(), UIScreens::OPTION);
 }
 

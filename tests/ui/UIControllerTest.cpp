@@ -8,18 +8,21 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/gui/Label.h"
+#include "engine/gui/RichLabel.h"
+#include "support/GameSceneFixture.h"
 #include "tests/engine/gui/GuiTestScene.h"
-#include "tests/ui/GameSceneFixture.h"
+#include "ui/UIController.h"
 #include "ui/UIControllerBase.h"
 
 namespace {
 
 using rooftops::UIScreens;
 
-class UIControllerTest : public uitest::GameSceneFixture {};
+class UIControllerTest : public testsupport::GameSceneFixture {};
 
 TEST_F(UIControllerTest, CurrentScreenComesFromTheActiveLayersInPriorityOrder) {
-    LoadGame();
+    LoadGame("en");
     const char* layers[] = {"UI/UIHomeLayer",     "UI/UIPlayLayer",       "UI/UIOptionsLayer",
                             "UI/UIGameOverLayer", "UI/UIStageClearLayer", "UI/UIMessageWindow"};
     struct Case {
@@ -52,7 +55,7 @@ TEST_F(UIControllerTest, CurrentScreenComesFromTheActiveLayersInPriorityOrder) {
 }
 
 TEST_F(UIControllerTest, ShowHomeHidesEveryOtherScreenAndWritesLevelAndCoins) {
-    LoadGame();
+    LoadGame("en");
     ui->ShowPlay();
     ui->ShowOptionsLayer();
     Object("UI/UIMessageWindow")->SetActive(true);
@@ -75,7 +78,7 @@ TEST_F(UIControllerTest, ShowHomeHidesEveryOtherScreenAndWritesLevelAndCoins) {
 }
 
 TEST_F(UIControllerTest, PlayScreenPauseTutorialCoinsAndResults) {
-    LoadGame();
+    LoadGame("en");
     ui->ShowPlay();
     ui->ShowPlayPause();
     ui->ShowPlay();
@@ -107,7 +110,7 @@ TEST_F(UIControllerTest, PlayScreenPauseTutorialCoinsAndResults) {
 }
 
 // Every translated label of the layers, in the language chosen before the scene loads.
-class TranslatedLabelsTest : public uitest::GameSceneFixture,
+class TranslatedLabelsTest : public testsupport::GameSceneFixture,
                              public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(TranslatedLabelsTest, EveryLabelIsWrittenInTheCurrentLanguage) {

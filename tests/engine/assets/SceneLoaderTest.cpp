@@ -7,9 +7,9 @@
 
 #include "engine/Engine.h"
 #include "engine/assets/ModuleRegistration.h"
-#include "engine/platform/PlatformServices.h"
 #include "game/AllComponents.h"
 #include "support/EngineFixture.h"
+#include "support/TestPlatformServices.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(SceneLoaderFramesTest, TheFrameBeforeAReplacementIsNotDrawnAndTheNewScenesF
     rooftops::RegisterAllComponents(engine.registry());
     engine::InstallWorldServices(engine);
     engine::InstallGuiServices(engine);
-    engine::InstallTestPlatformServices(engine);
+    testsupport::InstallTestPlatformServices(engine);
 
     auto* allower = engine.scene().CreateObject("Allower")->AddComponent<AllowDuringUpdate>();
     engine.RunFrame();

@@ -45,29 +45,6 @@ protected:
             return nullptr;
         return Eng().resources().Instantiate(*parsed, SceneRef());
     }
-
-    // One frame whose input is fed at its start, as a backend or an input script does.
-    template <class Feed>
-    void FrameWith(Feed feed) {
-        bool fed = false;
-        Eng().SetFrameStartHook([&](std::int64_t) {
-            if (!fed)
-                feed(Eng().input());
-            fed = true;
-        });
-        RunFrames(1);
-        Eng().SetFrameStartHook(nullptr);
-    }
-    void Down(glm::vec2 at, int finger = 0) {
-        FrameWith([&](engine::Input& input) { input.TouchDown(finger, at); });
-    }
-    void Up(int finger = 0) {
-        FrameWith([&](engine::Input& input) { input.TouchUp(finger); });
-    }
-    void Tap(glm::vec2 at) {
-        Down(at);
-        Up();
-    }
 };
 
 }  // namespace guitest

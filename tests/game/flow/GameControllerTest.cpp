@@ -8,44 +8,30 @@
 #include "engine/scene/Scene.h"
 #include "game/flow/GameController.h"
 #include "game/stage/StageController.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/UIController.h"
 
 namespace {
 
 using rooftops::UIScreens;
 
-class GameControllerTest : public testsupport::EngineFixture {
+class GameControllerTest : public testsupport::GameSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        StartGame();
-    }
-    void StartGame() {
-        ASSERT_TRUE(Eng().LoadSceneNow("Game"));
-        game_ = SceneRef().Find("Game")->GetComponent<rooftops::GameController>();
-        ui_ = SceneRef().FindComponent<rooftops::UIController>();
-        stage_ = SceneRef().FindComponent<rooftops::StageController>();
-        ASSERT_NE(game_, nullptr);
-        ASSERT_NE(ui_, nullptr);
-        ASSERT_NE(stage_, nullptr);
-        RunFrames(2);
+        GameSceneFixture::SetUp();
+        LoadGame();
     }
     // Frames of 1/60 s covering `seconds` of game time.
     void RunSeconds(float seconds) { RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
-    UIScreens Screen() const { return ui_->GetCurrentScreen(); }
+    UIScreens Screen() const { return ui->GetCurrentScreen(); }
     float TimeScale() { return Eng().time().TimeScale(); }
-
-    rooftops::GameController* game_ = nullptr;
-    rooftops::UIController* ui_ = nullptr;
-    rooftops::StageController* stage_ = nullptr;
 };
 
 TEST_F(GameControllerTest, StartShowsHomeWithAFreshStageAndTheTargetFrameRate) {
     EXPECT_EQ(Screen(), UIScreens::HOME);
-    EXPECT_TRUE(game_->Initialized());
+    EXPECT_TRUE(game->Initialized());
     EXPECT_EQ(Eng().time().TargetFrameRate(), 60);
-    EXPECT_GE(stage_->buildModels.size(), 4u);
+    EXPECT_GE(stage->buildModels.size(), 4u);
 }
 
 TEST_F(GameControllerTest, PausingTheAppOnHomeLeavesTimeAlone) {
@@ -58,25 +44,25 @@ TEST_F(GameControllerTest, PausingTheAppOnHomeLeavesTimeAlone) {
 }
 
 TEST_F(GameControllerTest, PausingTheAppDuringPlayShowsThePauseLayerAndFreezesTime) {
-    game_->ControlPlayGame();
+    game->ControlPlayGame();
     EXPECT_EQ(Screen(), UIScreens::PLAY);
     Eng().SendApplicationPause(true);
     EXPECT_EQ(TimeScale(), 0.0f);
     EXPECT_EQ(Eng().time().FixedDeltaTime(), 0.0f);
-    game_->ControlGameResume();
+    game->ControlGameResume();
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_NEAR(Eng().time().FixedDeltaTime(), 0.01666f, 1e-7f);
 }
 
 TEST_F(GameControllerTest, GameOverShowsAfterTheRestOfTheWaitWhenPausedMeanwhile) {
-    game_->ControlPlayGame();
-    game_->ControlGameOver();
+    game->ControlPlayGame();
+    game->ControlGameOver();
     RunSeconds(1.0f);
     EXPECT_EQ(Screen(), UIScreens::PLAY) << "the play layer stays during the wait";
     Eng().SendApplicationPause(true);
     RunSeconds(5.0f);
     EXPECT_EQ(Screen(), UIScreens::PLAY) << "frozen time holds the wait";
-    game_->ControlGameResume();
+    game->ControlGameResume();
     RunSeconds(1.4f);
     EXPECT_EQ(Screen(), UIScreens::PLAY);
     RunSeconds(0.2f);
@@ -88,53 +74,53 @@ TEST_F(GameControllerTest, GameOverShowsAfterTheRestOfTheWaitWhenPausedMeanwhile
 }
 
 TEST_F(GameControllerTest, CancellingDuringTheWaitKeepsTheResultScreenAway) {
-    game_->ControlPlayGame();
-    game_->ControlGameOver();
+    game->ControlPlayGame();
+    game->ControlGameOver();
     RunSeconds(1.0f);
-    game_->ControlGameCancel();
+    game->ControlGameCancel();
     RunSeconds(3.0f);
     EXPECT_EQ(Screen(), UIScreens::HOME);
 }
 
 TEST_F(GameControllerTest, ALostPlayDiscardsItsCoins) {
-    game_->ControlPlayGame();
-    game_->OnGetCoin(1);
-    EXPECT_EQ(game_->StageCoins(), 1);
-    game_->ControlGameOver();
+    game->ControlPlayGame();
+    game->OnGetCoin(1);
+    EXPECT_EQ(game->StageCoins(), 1);
+    game->ControlGameOver();
     RunSeconds(2.6f);
     EXPECT_EQ(Screen(), UIScreens::GAME_OVER);
-    game_->ControlGoToHomeAfterGameOver();
-    EXPECT_EQ(game_->TotalCoins(), 0);
+    game->ControlGoToHomeAfterGameOver();
+    EXPECT_EQ(game->TotalCoins(), 0);
     EXPECT_EQ(tavi::Settings::LoadInt("SettingsCoins", -1), 0);
     EXPECT_EQ(Screen(), UIScreens::HOME);
 }
 
 TEST_F(GameControllerTest, AClearedStageAddsAndStoresItsCoinsAndTheNextStage) {
-    game_->ControlPlayGame();
-    game_->OnGetCoin(1);
-    game_->OnGetCoin(1);
-    game_->ControlStageClear();
+    game->ControlPlayGame();
+    game->OnGetCoin(1);
+    game->OnGetCoin(1);
+    game->ControlStageClear();
     RunSeconds(2.6f);
     EXPECT_EQ(Screen(), UIScreens::GAME_CLEAR);
-    game_->ControlGoToHomeAfterStageClear();
-    EXPECT_EQ(game_->TotalCoins(), 2);
+    game->ControlGoToHomeAfterStageClear();
+    EXPECT_EQ(game->TotalCoins(), 2);
     EXPECT_EQ(Screen(), UIScreens::HOME);
-    EXPECT_EQ(stage_->CurrentStage(), 2);
+    EXPECT_EQ(stage->CurrentStage(), 2);
     Restart();
-    StartGame();
-    EXPECT_EQ(game_->TotalCoins(), 2);
-    EXPECT_EQ(stage_->CurrentStage(), 2);
+    LoadGame();
+    EXPECT_EQ(game->TotalCoins(), 2);
+    EXPECT_EQ(stage->CurrentStage(), 2);
 }
 
 TEST_F(GameControllerTest, ReachingAMiddleBuildingAdvancesWithoutChangingTheScreen) {
-    game_->ControlPlayGame();
-    EXPECT_FALSE(game_->OnBuildComplete());
-    EXPECT_EQ(stage_->currentBuild, 1);
+    game->ControlPlayGame();
+    EXPECT_FALSE(game->OnBuildComplete());
+    EXPECT_EQ(stage->currentBuild, 1);
     EXPECT_EQ(Screen(), UIScreens::PLAY);
 }
 
 TEST_F(GameControllerTest, QuittingDuringPlayPausesIt) {
-    game_->ControlPlayGame();
+    game->ControlPlayGame();
     testsupport::LogCapture log;
     Eng().Quit();
     EXPECT_EQ(TimeScale(), 0.0f);

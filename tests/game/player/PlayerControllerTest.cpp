@@ -11,84 +11,30 @@
 #include "engine/anim/Animator.h"
 #include "engine/gui/GuiLayout.h"
 #include "engine/gui/RichLabel.h"
-#include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/CrossingPlan.h"
 #include "game/ladder/LadderController.h"
 #include "game/player/PlayerController.h"
 #include "game/stage/StageController.h"
-#include "support/EngineFixture.h"
+#include "support/CountingHaptics.h"
+#include "support/GameSceneFixture.h"
 
 namespace rooftops {
 namespace {
 
-constexpr int kFramesPerPart = 12;  // 0.2 s at the headless 1/60 s step
 const glm::vec3 kCameraOriginal{2.02f, 6.91f, -7.71f};
 
-class PlayerControllerTest : public testsupport::EngineFixture {
+class PlayerControllerTest : public testsupport::GameSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        ASSERT_TRUE(Eng().LoadSceneNow("Game"));
-        RunFrames(2);
-        player = SceneRef().FindComponent<PlayerController>(true);
-        stage = SceneRef().FindComponent<StageController>(true);
-        ladder = SceneRef().FindComponent<LadderController>(true);
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(stage, nullptr);
-        ASSERT_NE(ladder, nullptr);
-    }
-
-    // Runs one frame whose input is fed at its start, as a touch screen or a script would.
-    void FrameWith(const std::function<void(engine::Input&)>& feed) {
-        bool fed = false;
-        Eng().SetFrameStartHook([&](std::int64_t) {
-            if (!fed)
-                feed(Eng().input());
-            fed = true;
-        });
-        RunFrames(1);
-        Eng().SetFrameStartHook(nullptr);
-    }
-
-    glm::vec2 ScreenCentre() { return Eng().backend().ScreenSize() * 0.5f; }
-
-    void Down(glm::vec2 at) {
-        FrameWith([&](engine::Input& input) { input.TouchDown(0, at); });
-    }
-    void Up() {
-        FrameWith([](engine::Input& input) { input.TouchUp(0); });
-    }
-    // Holds for `frames` frames (the frame the finger goes down included), then lifts.
-    void Hold(int frames) {
-        Down(ScreenCentre());
-        RunFrames(frames - 1);
-        Up();
-    }
-    // Holds long enough for `parts` parts and half a part more.
-    void HoldForParts(int parts) { Hold(parts * kFramesPerPart + kFramesPerPart / 2); }
-
-    bool Command(const std::string& command) {
-        engine::GameObject* game = SceneRef().Find("Game");
-        if (game == nullptr)
-            return false;
-        for (const auto& component : game->Components()) {
-            if (component->Invoke(command))
-                return true;
-        }
-        return false;
+        GameSceneFixture::SetUp();
+        LoadGame();
     }
 
     // Back to the home screen (a fresh stage and character), whatever the play was doing.
     void GoHome() {
         ASSERT_TRUE(Command("ControlGoToHomeAfterGameOver"));
-        RunFrames(1);
-    }
-
-    void StartPlay() {
-        ASSERT_TRUE(Command("ControlPlayGame"));
         RunFrames(1);
     }
 
@@ -98,8 +44,6 @@ protected:
         player->DrawPlayer();
         RunFrames(1);
     }
-
-    int PartsToLandOnNext() { return testsupport::PartsToLandOnNext(*stage); }
 
     // Lands on the next building and waits until the character stands on its wait point.
     void CrossAndLand() {
@@ -129,10 +73,6 @@ protected:
     engine::VirtualCamera* VirtualCam() {
         return SceneRef().FindComponent<engine::VirtualCamera>(true);
     }
-
-    PlayerController* player = nullptr;
-    StageController* stage = nullptr;
-    LadderController* ladder = nullptr;
 };
 
 void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
@@ -251,7 +191,8 @@ TEST_F(PlayerControllerTest, PressOnTheGuiOrDuringTheKickNeverGrowsTheLadder) {
 }
 
 TEST_F(PlayerControllerTest, KickGivesOneHapticPulseHalfASecondInOnlyWithVibrationOn) {
-    auto* haptics = dynamic_cast<engine::CountingHaptics*>(Eng().services().Get<engine::Haptics>());
+    auto* haptics =
+        dynamic_cast<testsupport::CountingHaptics*>(Eng().services().Get<engine::Haptics>());
     ASSERT_NE(haptics, nullptr);
     struct Case {
         bool vibration;

@@ -11,7 +11,6 @@
 #include "core/OptionsUtils.h"
 #include "engine/anim/Animator.h"
 #include "engine/gui/GuiLayout.h"
-#include "game/CrossingPlan.h"
 #include "game/flow/GameController.h"
 #include "game/ladder/LadderController.h"
 #include "game/player/PlayerController.h"
@@ -19,80 +18,34 @@
 #include "game/sound/GameSoundSet.h"
 #include "game/sound/RecordingAudio.h"
 #include "game/stage/StageController.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 
 namespace rooftops {
 namespace {
 
-constexpr int kFramesPerPart = 12;  // 0.2 s at the headless 1/60 s step
 using Sounds = GameSoundSet;
 
-class GameSoundDirectorTest : public testsupport::EngineFixture {
+class GameSoundDirectorTest : public testsupport::GameSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameSceneFixture::SetUp();
         LoadGame();
     }
     void TearDown() override {
         // The options are one instance for the whole process; leave them as a fresh install.
         tavi::OptionsUtils::Instance().SetSfxStatus(true);
         tavi::OptionsUtils::Instance().SetMusicStatus(true);
-        EngineFixture::TearDown();
+        GameSceneFixture::TearDown();
     }
 
     void LoadGame() {
         auto recording = std::make_unique<soundtest::RecordingAudio>();
         audio = recording.get();
         Eng().services().Set<engine::AudioService>(std::move(recording));
-        ASSERT_TRUE(Eng().LoadSceneNow("Game"));
-        RunFrames(2);
-        player = SceneRef().FindComponent<PlayerController>(true);
-        stage = SceneRef().FindComponent<StageController>(true);
-        ladder = SceneRef().FindComponent<LadderController>(true);
-        game = SceneRef().FindComponent<GameController>(true);
-        ASSERT_TRUE(player && stage && ladder && game);
+        GameSceneFixture::LoadGame();
         ASSERT_NE(SceneRef().FindComponent<GameSoundDirector>(true), nullptr);
     }
 
-    void FrameWith(const std::function<void(engine::Input&)>& feed) {
-        bool fed = false;
-        Eng().SetFrameStartHook([&](std::int64_t) {
-            if (!fed)
-                feed(Eng().input());
-            fed = true;
-        });
-        RunFrames(1);
-        Eng().SetFrameStartHook(nullptr);
-    }
-    void Down() {
-        const glm::vec2 centre = Eng().backend().ScreenSize() * 0.5f;
-        FrameWith([&](engine::Input& input) { input.TouchDown(0, centre); });
-    }
-    void Up() {
-        FrameWith([](engine::Input& input) { input.TouchUp(0); });
-    }
-    void HoldForParts(int parts) {
-        Down();
-        RunFrames(parts * kFramesPerPart + kFramesPerPart / 2 - 1);
-        Up();
-    }
-    void Click(const std::string& path) {
-        engine::GameObject* object = SceneRef().Find(path);
-        ASSERT_NE(object, nullptr) << path;
-        auto centre = engine::gui::ScreenCenterOf(*object);
-        ASSERT_TRUE(centre.has_value()) << path;
-        FrameWith([&](engine::Input& input) { input.TouchDown(0, *centre); });
-        FrameWith([](engine::Input& input) { input.TouchUp(0); });
-    }
-    void StartPlay() {
-        game->ControlPlayGame();
-        RunFrames(1);
-    }
-    int PartsToLandOnNext() { return testsupport::PartsToLandOnNext(*stage); }
-    void RunUntil(const std::function<bool()>& done, int maxFrames = 60 * 30) {
-        for (int i = 0; i < maxFrames && !done(); ++i)
-            RunFrames(1);
-    }
     int Steps() { return audio->Count(Sounds::FootstepLeft) + audio->Count(Sounds::FootstepRight); }
     std::size_t FirstIndex(std::string_view name) {
         auto found = std::find(audio->effects.begin(), audio->effects.end(), name);
@@ -100,10 +53,6 @@ protected:
     }
 
     soundtest::RecordingAudio* audio = nullptr;
-    PlayerController* player = nullptr;
-    StageController* stage = nullptr;
-    LadderController* ladder = nullptr;
-    GameController* game = nullptr;
 };
 
 TEST_F(GameSoundDirectorTest, MusicStartsWithTheSceneAndNothingElseSounds) {

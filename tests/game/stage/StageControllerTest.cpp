@@ -13,9 +13,9 @@
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/assets/Template.h"
 #include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/platform/PlatformServices.h"
 #include "game/AllComponents.h"
 #include "game/stage/StageSceneFixture.h"
+#include "support/TestPlatformServices.h"
 
 namespace gametest {
 namespace {
@@ -286,7 +286,7 @@ protected:
         rooftops::RegisterAllComponents(engine_->registry());
         engine::InstallWorldServices(*engine_);
         engine::InstallGuiServices(*engine_);
-        engine::InstallTestPlatformServices(*engine_);
+        testsupport::InstallTestPlatformServices(*engine_);
         engine::Random::Global().Seed(5);
     }
 

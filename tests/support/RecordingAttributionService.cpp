@@ -1,8 +1,8 @@
-#include "engine/platform/AnalyticsClient.h"
+#include "support/RecordingAttributionService.h"
 
-namespace engine {
+namespace testsupport {
 
-class RecordingAttributionService::Client final : public AnalyticsClient {
+class RecordingAttributionService::Client final : public engine::AnalyticsClient {
 public:
     explicit Client(std::vector<AnalyticsCall>& calls) : calls_(calls) {}
 
@@ -21,7 +21,7 @@ private:
 RecordingAttributionService::RecordingAttributionService() = default;
 RecordingAttributionService::~RecordingAttributionService() = default;
 
-AnalyticsClient& RecordingAttributionService::GetInstance(std::string_view apiKey) {
+engine::AnalyticsClient& RecordingAttributionService::GetInstance(std::string_view apiKey) {
     auto found = clients_.find(apiKey);
     if (found == clients_.end()) {
         keys_.emplace_back(apiKey);
@@ -30,4 +30,4 @@ AnalyticsClient& RecordingAttributionService::GetInstance(std::string_view apiKe
     return *found->second;
 }
 
-}  // namespace engine
+}  // namespace testsupport
