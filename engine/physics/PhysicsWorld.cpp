@@ -52,7 +52,8 @@ PhysicsWorld::PhysicsWorld()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), configuration_.get())) {
     world_->setGravity(btVector3(0.0f, kGravity, 0.0f));
-    // Static colliders are re-bounded when they move (PlaceStatic), not on every step.
+    // Only awake objects are re-bounded at each step; static colliders sleep and are
+    // re-bounded when they move (PlaceStatic).
     world_->setForceUpdateAllAabbs(false);
 }
 
@@ -135,9 +136,13 @@ void PhysicsWorld::MakeStatic(BoxCollider& collider) {
     if (collider.static_)
         return;
     collider.static_ = std::make_unique<StaticColliderObject>();
+    StaticColliderObject& placed = *collider.static_;
     PlaceStatic(collider);
-    collider.static_->object.setFriction(kFriction);
-    world_->addCollisionObject(&collider.static_->object, kStaticGroup, kStaticMask);
+    placed.object.setFriction(kFriction);
+    // Asleep, a static object is left out of Bullet's per-step bounding-box refresh (forced
+    // refreshes are off): PlaceStatic re-bounds it when its object moves.
+    placed.object.forceActivationState(ISLAND_SLEEPING);
+    world_->addCollisionObject(&placed.object, kStaticGroup, kStaticMask);
     staticColliders_.push_back(&collider);
 }
 
@@ -365,13 +370,9 @@ void PhysicsWorld::FixedStep(float step) {
     }
     if (staticsMoved)
         WakeAllBodies();
-    for (Rigidbody* body : bodies_) {
-        if (body->kinematic_) {
-            PlaceBodyFromTransform(*body);
-        } else {
-            CatchUpWithTransform(*body);
-        }
-    }
+    // A body is re-placed only when its object moved since it was last placed or written.
+    for (Rigidbody* body : bodies_)
+        CatchUpWithTransform(*body);
 
     // One step of exactly `step`: the engine's fixed-step loop already did the accumulating.
     world_->stepSimulation(step, 0, step);

@@ -4,14 +4,17 @@
 // of 0 given here does nothing either). It keeps rigid bodies and box colliders in step with
 // their objects' transforms:
 //
-//   before a step  kinematic bodies and static colliders take their objects' world placement;
-//                  a dynamic body whose object game code has moved is moved there (a teleport)
+//   before a step  a static collider or a body whose object moved since it was last placed
+//                  takes the object's world placement (for a dynamic body, a teleport); what
+//                  did not move is left as it is
 //   after a step   dynamic bodies write their pose back to their objects' transforms
 //
 // Components add and remove themselves when they are enabled and disabled (also when their
 // object is activated, deactivated or destroyed), so the world never holds a Bullet object of
 // a component that is gone. A box collider whose object has an enabled rigid body is part of
-// that body's shape; without one it is a static collider (roofs, walls, the ground).
+// that body's shape; without one it is a static collider (roofs, walls, the ground). Static
+// colliders are kept asleep, so Bullet's step never refreshes their bounding boxes; the world
+// re-bounds one only when its object moves.
 //
 // Installed by InstallWorldServices (engine/render/WorldComponents.cpp) as a service and a
 // frame system; components reach it through PhysicsWorld::Of(scene).
