@@ -26,6 +26,7 @@ void GameObject::SetActive(bool active) {
         return;
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    NoteLayoutChange();
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive)
         ActivationChanged(nowActive);
@@ -94,6 +95,11 @@ std::unique_ptr<Component> GameObject::DetachComponent(Component& component) {
         }
     }
     return nullptr;
+}
+
+void GameObject::NoteLayoutChange() {
+    for (Transform* at = &transform_; at != nullptr; at = at->Parent())
+        ++at->gameObject().layoutVersion_;
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

@@ -2,6 +2,7 @@
 // A named object of the scene: an active flag, a transform and the components attached to it.
 // Objects are owned by their parent's transform, or by the scene when they are roots.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,13 @@ public:
     // Objects kept across scene loads (only meaningful on roots).
     bool KeepAcrossLoads() const { return keepAcrossLoads_; }
 
+    // Counts the changes in this object's subtree that a layout of it depends on: a local
+    // scale, an activation, a child added or removed, a layout component's values. A GUI
+    // canvas is laid out again only when its count has moved.
+    std::uint64_t LayoutVersion() const { return layoutVersion_; }
+    // Counts a change at this object, in its own count and in each ancestor's.
+    void NoteLayoutChange();
+
 private:
     friend class Scene;
     friend class Component;
@@ -86,6 +94,7 @@ private:
     bool activeSelf_ = true;
     bool keepAcrossLoads_ = false;
     bool destroyPending_ = false;
+    std::uint64_t layoutVersion_ = 0;
 };
 
 template <class T>

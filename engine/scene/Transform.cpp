@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -10,6 +11,13 @@
 namespace engine {
 
 namespace {
+
+// Bit for bit (a -0 differs from a 0): a value skipped as unchanged gives exactly what
+// setting it again would have.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 float Wrap360(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
@@ -67,11 +75,18 @@ void Transform::MarkDirty() const {
 }
 
 void Transform::SetLocalPosition(glm::vec3 position) {
+    if (SameBits(position, localPosition_))
+        return;
     localPosition_ = position;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(glm::quat rotation) {
+    // The rotation held is always the normalised last one given, so the same one given again
+    // changes nothing: it is neither normalised again nor marked.
+    if (SameBits(rotation, givenRotation_))
+        return;
+    givenRotation_ = rotation;
     localRotation_ = glm::normalize(rotation);
     MarkDirty();
 }
@@ -85,8 +100,11 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
 }
 
 void Transform::SetLocalScale(glm::vec3 scale) {
+    if (SameBits(scale, localScale_))
+        return;
     localScale_ = scale;
     MarkDirty();
+    owner_.NoteLayoutChange();
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
@@ -206,6 +224,7 @@ std::unique_ptr<GameObject> Transform::Detach(GameObject& child) {
             std::unique_ptr<GameObject> owned = std::move(*it);
             children_.erase(it);
             owned->transform_.parent_ = nullptr;
+            owner_.NoteLayoutChange();
             return owned;
         }
     }
@@ -215,7 +234,9 @@ std::unique_ptr<GameObject> Transform::Detach(GameObject& child) {
 void Transform::Attach(std::unique_ptr<GameObject> child) {
     child->transform_.parent_ = this;
     child->transform_.MarkDirtyForce();
+    GameObject& attached = *child;
     children_.push_back(std::move(child));
+    attached.NoteLayoutChange();
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {

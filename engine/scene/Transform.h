@@ -74,6 +74,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat givenRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // as last given, before normalising
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 localToWorld_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
