@@ -9,6 +9,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     tavi::RegisterCoreComponents(registry);
     RegisterFlowComponents(registry);
     RegisterStageComponents(registry);
+    RegisterCharacterComponents(registry);
     RegisterPlayerComponents(registry);
     RegisterUiComponents(registry);
     RegisterSoundComponents(registry);

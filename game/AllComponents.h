@@ -12,6 +12,8 @@ void RegisterAllComponents(engine::ComponentRegistry& registry);
 void RegisterFlowComponents(engine::ComponentRegistry& registry);
 // Stage, ladder, walk and people (game/stage/StageComponents.cpp).
 void RegisterStageComponents(engine::ComponentRegistry& registry);
+// The characters' animation states and poses (game/character/CharacterComponents.cpp).
+void RegisterCharacterComponents(engine::ComponentRegistry& registry);
 // Player controller (game/player/PlayerComponents.cpp).
 void RegisterPlayerComponents(engine::ComponentRegistry& registry);
 // Screens, options panel, pop-in, frame-rate label and pick-up effects (ui/UiComponents.cpp).

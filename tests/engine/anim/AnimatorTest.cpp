@@ -1,7 +1,9 @@
-// The animator: which state the parameters select, one-shot states, and the coded rig poses.
+// The animator: which state the clips' rules select, played states, and posing the rig from
+// the clips' poses.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
@@ -14,16 +16,45 @@ namespace {
 using engine::Animator;
 using engine::GameObject;
 
+// A two-part figure: "Arm" swings while "isMoving", "Leg" kicks in a played "Kick" (also
+// "Stomp"), and "isDown" lays both flat and cuts a played state short.
+class TestClips final : public engine::AnimatorClips {
+public:
+    enum State { kRest, kMove, kKick, kDown };
+    std::span<const std::string_view> Parts() const override { return kParts; }
+    std::span<const engine::AnimatorState> States() const override { return kStates; }
+    std::span<const engine::AnimatorRule> Rules() const override { return kRules; }
+    void Pose(int state, float time, std::span<engine::PartPose> pose) const override {
+        if (state == kMove)
+            pose[0].angles.x = 30.0f * std::sin(6.2831853f * time);
+        if (state == kKick)
+            pose[1].angles.x = -80.0f;
+        if (state == kDown) {
+            pose[0].angles.z = 90.0f;
+            pose[1].offset.y = -0.5f;
+        }
+    }
+
+private:
+    static constexpr std::array<std::string_view, 2> kParts{"Arm", "Leg"};
+    static constexpr std::array<engine::AnimatorState, 4> kStates{
+        {{"Rest", 2.0f, {}}, {"Move", 1.0f, {}}, {"Kick", 0.5f, "Stomp"}, {"Down", 1.0f, {}}}};
+    static constexpr std::array<engine::AnimatorRule, 2> kRules{
+        {{"isDown", kDown, true}, {"isMoving", kMove, false}}};
+};
+
 class AnimatorTest : public testsupport::EngineFixture {
 protected:
-    // A character with the full rig under a "Model" child, limbs as joints.
-    Animator* MakeCharacter() {
-        GameObject* root = SceneRef().CreateObject("Person");
+    // A figure with its parts under a "Model" child, the leg at a rest height.
+    Animator* MakeFigure() {
+        GameObject* root = SceneRef().CreateObject("Figure");
         GameObject* model = SceneRef().CreateObject("Model", &root->transform());
-        for (std::string_view part : Animator::kRigParts) {
-            SceneRef().CreateObject(std::string(part), &model->transform());
-        }
-        model->Find("Head")->transform().SetLocalPosition({0.0f, 1.7f, 0.0f});
+        SceneRef().CreateObject("Arm", &model->transform());
+        SceneRef()
+            .CreateObject("Leg", &model->transform())
+            ->transform()
+            .SetLocalPosition({0.0f, 0.9f, 0.0f});
+        root->AddComponent<TestClips>();
         return root->AddComponent<Animator>();
     }
 
@@ -33,118 +64,118 @@ protected:
     }
 };
 
-TEST_F(AnimatorTest, ParametersSelectTheStateInPriorityOrder) {
+TEST_F(AnimatorTest, TheFirstRuleWhoseParameterIsTrueChoosesTheState) {
     struct Case {
         std::vector<std::string> on;
         std::string state;
     };
     const std::vector<Case> cases = {
-        {{}, "Idle"},
-        {{"isTexting"}, "Texting"},
-        {{"isWaving"}, "Waving"},
-        {{"isWaving", "isTexting"}, "Waving"},
-        {{"isWalking"}, "Walk"},
-        {{"isWalking", "isWaving"}, "Walk"},
-        {{"isRunning"}, "Run"},
-        {{"isRunning", "isWalking"}, "Run"},
-        {{"isVictory", "isRunning"}, "Victory"},
-        {{"isDead"}, "Fall"},
-        {{"isDead", "isVictory", "isRunning"}, "Fall"},
+        {{}, "Rest"},
+        {{"isMoving"}, "Move"},
+        {{"isDown"}, "Down"},
+        {{"isDown", "isMoving"}, "Down"},
+        {{"unrelated"}, "Rest"},
     };
-    const char* all[] = {"isDead", "isVictory", "isRunning", "isWalking", "isWaving", "isTexting"};
-    Animator* animator = MakeCharacter();
+    Animator* animator = MakeFigure();
     for (const Case& test : cases) {
-        for (const char* name : all)
+        for (const char* name : {"isDown", "isMoving", "unrelated"})
             animator->SetBool(name, false);
         for (const std::string& name : test.on)
             animator->SetBool(name, true);
         EXPECT_EQ(animator->CurrentState(), test.state) << test.on.size() << " on";
     }
     EXPECT_FALSE(animator->GetBool("neverSet"));
+    EXPECT_NE(animator->RigPart("Leg"), nullptr);
+    EXPECT_EQ(animator->RigPart("Tail"), nullptr);
 }
 
 // A slot sets the same parameter its name does, and only its own animator's.
 TEST_F(AnimatorTest, AParameterSlotSetsWhatItsNameSets) {
-    Animator* animator = MakeCharacter();
-    animator->SetBool("isTexting", true);
-    const int texting = animator->ParameterSlot("isTexting");
-    const int running = animator->ParameterSlot("isRunning");
-    EXPECT_NE(texting, running);
-    EXPECT_EQ(animator->ParameterSlot("isTexting"), texting);
-    EXPECT_FALSE(animator->GetBool("isRunning")) << "a slot made for a new name reads false";
-    EXPECT_EQ(animator->CurrentState(), "Texting");
+    Animator* animator = MakeFigure();
+    const int moving = animator->ParameterSlot("isMoving");
+    const int fresh = animator->ParameterSlot("isFresh");
+    EXPECT_NE(moving, fresh);
+    EXPECT_EQ(animator->ParameterSlot("isMoving"), moving);
+    EXPECT_FALSE(animator->GetBool("isFresh")) << "a slot made for a new name reads false";
 
-    animator->SetBool(running, true);
-    EXPECT_TRUE(animator->GetBool("isRunning"));
-    EXPECT_EQ(animator->CurrentState(), "Run");
-    animator->SetBool(running, false);
-    animator->SetBool(texting, false);
-    EXPECT_EQ(animator->CurrentState(), "Idle");
-
+    animator->SetBool(moving, true);
+    EXPECT_TRUE(animator->GetBool("isMoving"));
+    EXPECT_EQ(animator->CurrentState(), "Move");
+    animator->SetBool(moving, false);
+    EXPECT_EQ(animator->CurrentState(), "Rest");
     for (int stray : {-1, 99}) {
         animator->SetBool(stray, true);
-        EXPECT_EQ(animator->CurrentState(), "Idle") << "slot " << stray;
+        EXPECT_EQ(animator->CurrentState(), "Rest") << "slot " << stray;
     }
 }
 
-TEST_F(AnimatorTest, APlayedKickRunsOnceThenTheParametersTakeOver) {
-    Animator* animator = MakeCharacter();
-    ASSERT_TRUE(animator->Play("Kick_LeftFoot"));
-    EXPECT_EQ(animator->CurrentState(), "Kick_LeftFoot");
-    animator->SetBool("isRunning", true);  // set during the kick: waits for it to end
-    EXPECT_EQ(animator->CurrentState(), "Kick_LeftFoot");
-    animator->Advance(0.5f);
-    EXPECT_EQ(animator->CurrentState(), "Kick_LeftFoot");
-    EXPECT_GT(AngleFromRest(*animator, "LegL"), 20.0f);  // the left leg swings
-    animator->Advance(0.5f);
-    EXPECT_EQ(animator->CurrentState(), "Run");
+TEST_F(AnimatorTest, APlayedStateRunsItsLengthThenTheRulesTakeOver) {
+    Animator* animator = MakeFigure();
+    ASSERT_TRUE(animator->Play("Stomp"));  // by its other name
+    EXPECT_EQ(animator->CurrentState(), "Kick");
+    animator->SetBool("isMoving", true);  // set during the kick: waits for it to end
+    EXPECT_EQ(animator->CurrentState(), "Kick");
+    animator->Advance(0.3f);
+    EXPECT_EQ(animator->CurrentState(), "Kick");
+    EXPECT_GT(AngleFromRest(*animator, "Leg"), 20.0f);
+    animator->Advance(0.3f);
+    EXPECT_EQ(animator->CurrentState(), "Move");
+    EXPECT_LT(animator->StateTime(), 0.3f) << "the state after a play starts afresh";
 
-    // Death cuts a played state short.
-    animator->Play("Kick_LeftFoot");
-    animator->SetBool("isDead", true);
-    EXPECT_EQ(animator->CurrentState(), "Fall");
+    // A rule that overrides play cuts it short.
+    animator->Play("Kick");
+    animator->SetBool("isDown", true);
+    EXPECT_EQ(animator->CurrentState(), "Down");
     animator->Advance(1.0f);
-    EXPECT_EQ(animator->CurrentState(), "Fall");
+    EXPECT_EQ(animator->CurrentState(), "Down");
 }
 
 TEST_F(AnimatorTest, AnUnknownStateIsLoggedAndChangesNothing) {
-    Animator* animator = MakeCharacter();
-    animator->SetBool("isWaving", true);
+    Animator* animator = MakeFigure();
+    animator->SetBool("isMoving", true);
     EXPECT_FALSE(animator->Play("Backflip"));
-    EXPECT_EQ(animator->CurrentState(), "Waving");
-    EXPECT_TRUE(log_.Contains("[warning] Animator on \"Person\": no state \"Backflip\""));
+    EXPECT_EQ(animator->CurrentState(), "Move");
+    EXPECT_TRUE(log_.Contains("[warning] Animator on \"Figure\": no state \"Backflip\""));
 }
 
-TEST_F(AnimatorTest, WalkingSwingsTheLegsInOppositeDirectionsAndAPauseHoldsThePose) {
-    Animator* animator = MakeCharacter();
-    animator->SetBool("isWalking", true);
-    RunFrames(10);
-    GameObject* legL = animator->RigPart("LegL");
-    GameObject* legR = animator->RigPart("LegR");
-    const float left = legL->transform().LocalEulerAngles().x;
-    const float right = legR->transform().LocalEulerAngles().x;
-    // Reported in [0, 360): one leg forward (above 180), the other back (below 180).
-    EXPECT_TRUE((left < 180.0f) != (right < 180.0f)) << left << " " << right;
-    EXPECT_GT(AngleFromRest(*animator, "LegL"), 5.0f);
+TEST_F(AnimatorTest, WithoutClipsTheParametersWorkAndNothingPoses) {
+    GameObject* root = SceneRef().CreateObject("Bare");
+    GameObject* arm = SceneRef().CreateObject("Arm", &root->transform());
+    Animator* animator = root->AddComponent<Animator>();
+    animator->SetBool("isMoving", true);
+    EXPECT_TRUE(animator->GetBool("isMoving"));
+    EXPECT_EQ(animator->CurrentState(), "");
+    EXPECT_FALSE(animator->Play("Kick"));
+    RunFrames(5);
+    EXPECT_EQ(arm->transform().LocalRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
 
-    const glm::quat held = legL->transform().LocalRotation();
+TEST_F(AnimatorTest, PartsEaseIntoThePoseAsOffsetsFromRestAndAPauseHoldsThem) {
+    Animator* animator = MakeFigure();
+    GameObject* arm = animator->RigPart("Arm");
+    GameObject* leg = animator->RigPart("Leg");
+    animator->SetBool("isDown", true);
+    animator->Advance(1.0f / 60.0f);
+    const float firstStep = AngleFromRest(*animator, "Arm");
+    EXPECT_GT(firstStep, 1.0f);
+    EXPECT_LT(firstStep, 45.0f) << "eased in, not snapped";
+    RunFrames(60);
+    EXPECT_NEAR(AngleFromRest(*animator, "Arm"), 90.0f, 0.5f);
+    EXPECT_NEAR(leg->transform().LocalPosition().y, 0.4f, 1e-3f);
+
+    animator->SetBool("isDown", false);
+    animator->SetBool("isMoving", true);
+    RunFrames(10);
+    const glm::quat held = arm->transform().LocalRotation();
     Eng().time().SetTimeScale(0.0f);
     RunFrames(10);
-    EXPECT_EQ(legL->transform().LocalRotation(), held);
-}
-
-TEST_F(AnimatorTest, TheRigIsPosedAsOffsetsFromItsRestPlacement) {
-    Animator* animator = MakeCharacter();
-    GameObject* head = animator->RigPart("Head");
-    ASSERT_NE(head, nullptr);
-    animator->SetBool("isTexting", true);
-    RunFrames(30);
-    EXPECT_GT(AngleFromRest(*animator, "Head"), 15.0f);  // looking down at the phone
-    animator->SetBool("isTexting", false);
-    RunFrames(60);
-    // Idle is close to the rest pose, and never drifts off the rest position.
-    EXPECT_LT(AngleFromRest(*animator, "Head"), 3.0f);
-    EXPECT_NEAR(head->transform().LocalPosition().y, 1.7f, 1e-4f);
+    EXPECT_EQ(arm->transform().LocalRotation(), held);
+    Eng().time().SetTimeScale(1.0f);
+    animator->SetBool("isMoving", false);
+    RunFrames(90);
+    // Back at rest, and never drifted off the rest position.
+    EXPECT_LT(AngleFromRest(*animator, "Arm"), 0.5f);
+    EXPECT_NEAR(leg->transform().LocalPosition().y, 0.9f, 1e-3f);
 }
 
 }  // namespace
