@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gui/GuiCanvases.h"
+#include "engine/scene/Scene.h"
+
 namespace engine::gui {
 
 CanvasScaling ScaleForScreen(glm::vec2 screenSize) {
@@ -13,6 +16,14 @@ CanvasScaling ScaleForScreen(glm::vec2 screenSize) {
     scaling.scale = std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);
     scaling.canvasSize = screenSize / scaling.scale;
     return scaling;
+}
+
+void Canvas::OnEnable() {
+    GuiCanvases::Of(GetScene().GetEngine()).Add(*this);
+}
+
+void Canvas::OnDisable() {
+    GuiCanvases::Of(GetScene().GetEngine()).Remove(*this);
 }
 
 }  // namespace engine::gui

@@ -8,6 +8,9 @@
 // whole screen, so on a screen wider or taller than 9:16 it is larger than the reference size
 // along that axis and elements anchored to the edges stay at the edges.
 //
+// While enabled, a canvas is on the engine's list of canvases (GuiCanvases.h), which lays it
+// out.
+//
 // Template fields: none. Place it on the root object of the GUI.
 
 #include <glm/glm.hpp>
@@ -27,6 +30,10 @@ struct CanvasScaling {
 // A screen with no area (a minimised window) keeps the reference size at scale 1.
 CanvasScaling ScaleForScreen(glm::vec2 screenSize);
 
-class Canvas final : public Component {};
+class Canvas final : public Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 }  // namespace engine::gui

@@ -42,8 +42,8 @@ GameObject* EventSystem::TopmostIn(const GuiLayout& layout, glm::vec2 screenPosi
 }
 
 GameObject* EventSystem::TopmostElementAt(glm::vec2 screenPosition) const {
-    LayoutGui(engine_.scene(), engine_.backend().ScreenSize(), queryLayout_);
-    return TopmostIn(queryLayout_, screenPosition);
+    return TopmostIn(CurrentLayout(engine_.scene(), engine_.backend().ScreenSize()),
+                     screenPosition);
 }
 
 bool EventSystem::IsOverBlockingElement(glm::vec2 screenPosition) const {

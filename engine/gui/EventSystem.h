@@ -64,10 +64,9 @@ private:
     // This frame's touches, copied (a click may change the input) into storage kept from
     // frame to frame.
     std::vector<Touch> touches_;
-    // Layouts kept from call to call for their storage: one for presses and releases, one for
-    // the "over the GUI?" question that game code may ask from inside a click.
+    // A copy of the layout for presses and releases, its storage kept from call to call: a
+    // click may change the GUI, and game code may ask "over the GUI?" from inside one.
     GuiLayout pressLayout_;
-    mutable GuiLayout queryLayout_;
 };
 
 }  // namespace engine::gui

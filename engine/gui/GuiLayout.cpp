@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/gui/GuiCanvases.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -30,11 +31,11 @@ void LayoutObject(GameObject& object, const GuiRect& parentRect, const Placement
     glm::vec2 pivotPoint = parentRect.Center();
     if (const auto* layout = object.GetComponent<RectTransform>()) {
         const glm::vec2 parentSize = parentRect.Size();
-        const glm::vec2 anchorLow = parentRect.min + layout->anchorMin * parentSize;
-        const glm::vec2 anchorHigh = parentRect.min + layout->anchorMax * parentSize;
-        const glm::vec2 size = (anchorHigh - anchorLow) + layout->size;
-        pivotPoint = anchorLow + (anchorHigh - anchorLow) * layout->pivot + layout->position;
-        rect.min = pivotPoint - layout->pivot * size;
+        const glm::vec2 anchorLow = parentRect.min + layout->AnchorMin() * parentSize;
+        const glm::vec2 anchorHigh = parentRect.min + layout->AnchorMax() * parentSize;
+        const glm::vec2 size = (anchorHigh - anchorLow) + layout->Size();
+        pivotPoint = anchorLow + (anchorHigh - anchorLow) * layout->Pivot() + layout->Position();
+        rect.min = pivotPoint - layout->Pivot() * size;
         rect.max = rect.min + size;
     }
     // The object's own scale works around its pivot.
@@ -61,18 +62,6 @@ void LayoutChildren(const GameObject& parent, const GuiRect& parentRect,
         LayoutObject(*parent.GetChild(i), parentRect, parentPlacement, nodes);
 }
 
-// Canvases in scene order; a canvas inside another canvas is laid out as part of it.
-void FindCanvases(GameObject& object, std::vector<GameObject*>& canvases) {
-    if (!object.ActiveSelf())
-        return;
-    if (object.GetComponent<Canvas>() != nullptr) {
-        canvases.push_back(&object);
-        return;
-    }
-    for (int i = 0; i < object.ChildCount(); ++i)
-        FindCanvases(*object.GetChild(i), canvases);
-}
-
 }  // namespace
 
 bool GuiRect::Contains(glm::vec2 point) const {
@@ -88,33 +77,33 @@ const GuiNode* GuiLayout::Find(const GameObject& object) const {
     return nullptr;
 }
 
+const GuiLayout& CurrentLayout(const Scene& scene, glm::vec2 screenSize) {
+    return GuiCanvases::Of(scene.GetEngine()).Layout(screenSize);
+}
+
 GuiLayout LayoutGui(const Scene& scene, glm::vec2 screenSize) {
-    GuiLayout layout;
-    LayoutGui(scene, screenSize, layout);
-    return layout;
+    return CurrentLayout(scene, screenSize);
 }
 
 void LayoutGui(const Scene& scene, glm::vec2 screenSize, GuiLayout& layout) {
-    layout.scaling = ScaleForScreen(screenSize);
-    layout.nodes.clear();
-    layout.canvases.clear();
-    for (int i = 0; i < scene.RootCount(); ++i)
-        FindCanvases(*scene.GetRoot(i), layout.canvases);
-    const GuiRect canvasRect{glm::vec2(0.0f), layout.scaling.canvasSize};
-    for (GameObject* canvas : layout.canvases) {
-        GuiNode root;
-        root.object = canvas;
-        root.rect = canvasRect;
-        layout.nodes.push_back(root);
-        LayoutChildren(*canvas, canvasRect, Placement{}, layout.nodes);
-    }
+    layout = CurrentLayout(scene, screenSize);
+}
+
+void LayoutCanvas(GameObject& canvas, glm::vec2 canvasSize, std::vector<GuiNode>& nodes) {
+    nodes.clear();
+    const GuiRect canvasRect{glm::vec2(0.0f), canvasSize};
+    GuiNode root;
+    root.object = &canvas;
+    root.rect = canvasRect;
+    nodes.push_back(root);
+    LayoutChildren(canvas, canvasRect, Placement{}, nodes);
 }
 
 std::optional<glm::vec2> ScreenCenterOf(const GameObject& object) {
     if (!object.ActiveInHierarchy())
         return std::nullopt;
     Scene& scene = object.GetScene();
-    const GuiLayout layout = LayoutGui(scene, scene.GetEngine().backend().ScreenSize());
+    const GuiLayout& layout = CurrentLayout(scene, scene.GetEngine().backend().ScreenSize());
     const GuiNode* node = layout.Find(object);
     if (node == nullptr)
         return std::nullopt;

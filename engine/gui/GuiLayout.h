@@ -1,9 +1,10 @@
 #pragma once
-// Lays out the GUI of a scene: walks every active Canvas object and its active descendants in
-// draw order (a parent before its children, siblings in order, later canvases over earlier
-// ones) and gives each object its rectangle on the canvas. The event system hit-tests this
-// list from the top; the renderer draws it from the bottom. Layout is recomputed on demand,
-// so it always reflects this moment's anchors, sizes, scales and active flags.
+// The GUI's layout: every enabled canvas and its active descendants in draw order (a parent
+// before its children, siblings in order, later canvases over earlier ones), each object with
+// its rectangle on the canvas. The event system hit-tests this list from the top; the renderer
+// draws it from the bottom. It always reflects this moment's anchors, sizes, scales and active
+// flags; the engine's list of canvases (GuiCanvases.h) lays a canvas out again only when
+// something under it changed.
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -49,10 +50,17 @@ struct GuiLayout {
     }
 };
 
+// This moment's layout of the scene's GUI, kept by the engine until something changes; the
+// reference stays valid until the next call.
+const GuiLayout& CurrentLayout(const Scene& scene, glm::vec2 screenSize);
+// A copy of it, or a copy into `layout`, whose storage is reused (no allocation once the GUI
+// has been copied at its largest).
 GuiLayout LayoutGui(const Scene& scene, glm::vec2 screenSize);
-// The same, into `layout`, whose storage is reused: laying out again does not allocate once
-// the GUI has been laid out at its largest.
 void LayoutGui(const Scene& scene, glm::vec2 screenSize, GuiLayout& layout);
+
+// Lays out one canvas object and its active descendants into `nodes` (cleared first) on a
+// canvas of `canvasSize` canvas units; the canvas itself comes first, filling it.
+void LayoutCanvas(GameObject& canvas, glm::vec2 canvasSize, std::vector<GuiNode>& nodes);
 
 // The screen point (pixels, origin bottom left, as Input uses) at the centre of a GUI
 // object's rectangle; nothing when the object is not active in the hierarchy or not on a

@@ -24,15 +24,31 @@
 
 namespace engine::gui {
 
+// Its values change through the setters, which tell the canvas above that its layout moved.
 class RectTransform final : public Component {
 public:
-    glm::vec2 anchorMin{0.5f, 0.5f};
-    glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 position{0.0f, 0.0f};
-    glm::vec2 size{100.0f, 100.0f};
+    glm::vec2 AnchorMin() const { return anchorMin_; }
+    glm::vec2 AnchorMax() const { return anchorMax_; }
+    glm::vec2 Pivot() const { return pivot_; }
+    glm::vec2 Position() const { return position_; }
+    glm::vec2 Size() const { return size_; }
+    void SetAnchors(glm::vec2 anchorMin, glm::vec2 anchorMax);
+    void SetPivot(glm::vec2 pivot);
+    void SetPosition(glm::vec2 position);
+    void SetSize(glm::vec2 size);
 
     void ReadFields(const FieldReader& fields) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Changed();
+
+    glm::vec2 anchorMin_{0.5f, 0.5f};
+    glm::vec2 anchorMax_{0.5f, 0.5f};
+    glm::vec2 pivot_{0.5f, 0.5f};
+    glm::vec2 position_{0.0f, 0.0f};
+    glm::vec2 size_{100.0f, 100.0f};
 };
 
 }  // namespace engine::gui

@@ -207,7 +207,7 @@ TEST_F(WindowedBackendTest, AWindowResizedDownToOnePixelKeepsDrawingAndTakingScr
     GameObject* canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<gui::Canvas>();
     GameObject* title = scene.CreateObject("Title", &canvas->transform());
-    title->AddComponent<gui::RectTransform>()->size = {800.0f, 200.0f};
+    title->AddComponent<gui::RectTransform>()->SetSize({800.0f, 200.0f});
     title->AddComponent<gui::Label>()->SetText("ROOFTOPS");
     for (int i = 0; i < 3; ++i)
         engine_->RunFrame();

@@ -120,7 +120,7 @@ void AddText(const Trackable& label, const std::vector<gui::TextRun>& runs,
 void GuiCollector::Collect(Scene& scene, glm::ivec2 framebufferSize, TextCache& text,
                            RenderFrame& frame) {
     const glm::vec2 screen(framebufferSize);
-    const gui::GuiLayout layout = gui::LayoutGui(scene, screen);
+    const gui::GuiLayout& layout = gui::CurrentLayout(scene, screen);
     const float scale = layout.scaling.scale;
     for (const gui::GuiNode& node : layout.nodes) {
         if (node.object == nullptr)
