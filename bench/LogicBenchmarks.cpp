@@ -53,7 +53,7 @@ void BM_BusiestCrossingFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["followers"] = static_cast<double>(crossing ? crossing->Followers() : 0);
-    state.counters["budget_us"] = 20;
+    state.counters["budget_us"] = 10;
 }
 
 // One iteration draws a fresh stage (the previous one thrown away): buildings, their people

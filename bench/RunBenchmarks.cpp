@@ -125,7 +125,7 @@ void BM_AutoplayThroughput(benchmark::State& state) {
         state.counters["peak_rss_mb"] = run.peakMegabytes;
     }
     std::filesystem::remove_all(dataDir);
-    state.counters["budget_frames_per_s"] = 100000;
+    state.counters["budget_frames_per_s"] = 200000;
     state.counters["budget_rss_mb"] = 40;
 }
 
@@ -216,7 +216,7 @@ void BM_WindowBusiestRun(benchmark::State& state) {
     state.counters["logic_us_per_frame"] = Median(logics);
     state.counters["draw_calls_per_frame"] = drawCalls;
     state.counters["peak_rss_mb"] = peak;
-    state.counters["budget_ms"] = 2.3;
+    state.counters["budget_ms"] = 2.0;
     state.counters["budget_rss_mb"] = 100;
 }
 

@@ -16,5 +16,11 @@ fi
 # -noreset: with one client at a time, Xvfb would reset itself whenever a run closes (compiling
 # its keymap again), and the next run's start would wait for it; a desktop's display server
 # keeps running between launches.
-exec xvfb-run -a -s "-screen 0 1080x1920x24 -noreset" \
-    bash -c '"$0" clear 5 && "$0" triangle 5' "$program" 2>/dev/null
+# With ROOFTOPS_BENCH_OUT set, the lines also go to floor.txt there for the summary.
+copy=/dev/null
+if [ -n "${ROOFTOPS_BENCH_OUT:-}" ]; then
+    copy=$ROOFTOPS_BENCH_OUT/floor.txt
+fi
+xvfb-run -a -s "-screen 0 1080x1920x24 -noreset" \
+    bash -c '"$0" clear 5 && "$0" triangle 5' "$program" 2>/dev/null |
+    tee "$copy"

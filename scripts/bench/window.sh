@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
 # The windowed figures, under Xvfb with Mesa's software OpenGL at 540 x 960: start-up (exec to
-# the first boot frame and to the first game frame) with peak memory, and a frame of the
-# busiest crossing drawn (milliseconds per rendered frame, budget 2.3). Argument: the build
-# folder.
+# the first boot frame and to the first game frame) with peak memory, a frame of the busiest
+# crossing drawn (milliseconds per rendered frame), and the allocations of a drawn frame by
+# origin; the busiest frame again with Mesa's rasterizer on two threads on cores 0 and 1
+# (LP_NUM_THREADS=2 taskset -c 0,1). With ROOFTOPS_BENCH_OUT set, the figures also go there as
+# JSON (window.json, window-2cores.json) for the summary. Argument: the build folder.
 set -euo pipefail
 build=${1:-build}
+out=${ROOFTOPS_BENCH_OUT:-}
+json() {
+    if [ -n "$out" ]; then
+        echo "--benchmark_out=$out/$1" --benchmark_out_format=json
+    fi
+}
 # -noreset: with one client at a time, Xvfb would reset itself whenever a run closes (compiling
 # its keymap again), and the next run's start would wait for it; a desktop's display server
 # keeps running between launches.
-exec xvfb-run -a -s "-screen 0 1080x1920x24 -noreset" \
-    "$build/bench/rooftops_bench" --benchmark_filter='BM_Window' 2>/dev/null
+server=(-s "-screen 0 1080x1920x24 -noreset")
+# shellcheck disable=SC2046  # json prints two words on purpose
+xvfb-run -a "${server[@]}" "$build/bench/rooftops_bench" --benchmark_filter='BM_Window' \
+    $(json window.json)
+echo "With LP_NUM_THREADS=2 taskset -c 0,1:"
+# shellcheck disable=SC2046
+LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a "${server[@]}" "$build/bench/rooftops_bench" \
+    --benchmark_filter='BM_WindowBusiestRun' $(json window-2cores.json) 2>/dev/null

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The budgets beside this run's figures and the peer's, read from the files that
+scripts/run-benchmarks keeps in BUILD/bench-results/: logic.json and window*.json (Google
+Benchmark), floor.txt (scripts/bench/floor.sh) and peer.txt (scripts/bench/peer.sh). A figure
+that was not measured (no display, no peer installed) shows as "-". Argument: that folder."""
+
+import json
+import os
+import re
+import sys
+
+
+def benchmarks(folder, name):
+    try:
+        with open(os.path.join(folder, name)) as file:
+            return {entry["name"].split("/")[0]: entry for entry in json.load(file)["benchmarks"]}
+    except (OSError, ValueError, KeyError):
+        return {}
+
+
+def value(entries, bench, key):
+    entry = entries.get(bench)
+    if entry is None or entry.get("error_occurred"):
+        return None
+    return entry.get(key)
+
+
+def text_figure(folder, name, pattern):
+    try:
+        with open(os.path.join(folder, name)) as file:
+            found = re.search(pattern, file.read())
+    except OSError:
+        return None
+    return float(found.group(1)) if found else None
+
+
+def shown(number, digits):
+    return "-" if number is None or number < 0 else f"{number:,.{digits}f}"
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "build/bench-results"
+    logic = benchmarks(folder, "logic.json")
+    window = benchmarks(folder, "window.json")
+    two = benchmarks(folder, "window-2cores.json")
+
+    def whole_frame(entries):
+        render = value(entries, "BM_WindowBusiestRun", "render_ms_per_frame")
+        logic_us = value(entries, "BM_WindowBusiestRun", "logic_us_per_frame")
+        return None if render is None or logic_us is None else render + logic_us / 1000.0
+
+    busiest = logic.get("BM_BusiestCrossingFrame")
+    logic_us = None
+    if busiest is not None and not busiest.get("error_occurred"):
+        logic_us = busiest["real_time"] if busiest.get("time_unit") == "us" else None
+    boot = value(window, "BM_WindowStartup", "first_boot_frame_ms")
+    triangle = text_figure(folder, "floor.txt", r"gl-floor triangle: first_swap_ms=([0-9.]+)")
+    over = None if boot is None or triangle is None else boot - triangle
+    peer = lambda key: text_figure(folder, "peer.txt", key + r"=([0-9.]+)")
+
+    rows = [
+        ("1. logic, busiest frame (us)", shown(logic_us, 2), "<= 10", "-"),
+        ("2. headless autoplay, 100 stages (frames/s)",
+         shown(value(logic, "BM_AutoplayThroughput", "frames_per_s"), 0), ">= 200,000",
+         shown(peer("headless_frames_per_s"), 0)),
+        ("3a. window, busiest frame, all cores (ms)", shown(whole_frame(window), 3), "<= 2.0",
+         shown(peer("window_frame_ms"), 3)),
+        ("3b. window, busiest frame, 2 threads on 2 cores (ms)", shown(whole_frame(two), 3),
+         "<= 3.0", shown(peer("window_2cores_frame_ms"), 3)),
+        ("4. allocations of our code per drawn frame",
+         shown(value(window, "BM_WindowDrawnFrameAllocations", "game_allocs_per_frame"), 2),
+         "0", "-"),
+        ("5. exec to first boot frame, over a bare triangle (ms)", shown(over, 1), "<= 10",
+         "-"),
+    ]
+    print()
+    print("Budgets beside this run's figures and the peer's (godot3, same scene, same hour):")
+    widths = [max(len(row[i]) for row in rows + [("figure", "ours", "budget", "peer")])
+              for i in range(4)]
+    for row in [("figure", "ours", "budget", "peer")] + rows:
+        print("  " + "  ".join(cell.ljust(width) for cell, width in zip(row, widths)))
+    if boot is not None and triangle is not None:
+        print(f"  (figure 5: first boot frame {boot:.1f} ms, bare triangle {triangle:.1f} ms)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
