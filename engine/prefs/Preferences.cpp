@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/platform/DataFiles.h"
 #include "engine/platform/Log.h"
@@ -19,7 +22,20 @@ constexpr const char* kSchema =
     "kind TEXT NOT NULL CHECK (kind IN ('int','float','string')), "
     "value)";
 
-// Runs one statement without results; false with `error` set on failure.
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = ?2, value = ?3";
+
+// Settings are a few rows: after every commit the log is folded back into the file (a
+// checkpoint once it holds a page), and a log that grew for any reason is cut back to this
+// size when it starts over. Without this the log grows a page per commit up to SQLite's
+// default of about 4 MB, more than a small disk has free.
+constexpr const char* kSmallLog = "PRAGMA wal_autocheckpoint=1; PRAGMA journal_size_limit=32768";
+
+// How many rows that are not well-formed one error line names before it only counts.
+constexpr std::size_t kRowsNamed = 8;
+
+// Runs statements without results; false with `error` set on failure.
 bool Execute(sqlite3* db, const char* sql, std::string& error) {
     char* message = nullptr;
     int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
@@ -29,6 +45,67 @@ bool Execute(sqlite3* db, const char* sql, std::string& error) {
         return false;
     }
     return true;
+}
+
+// A file URI for SQLite: every byte but the unreserved ones and "/" percent-encoded.
+std::string FileUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += fmt::format("%{:02X}", c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Failures that come from where the file lives (a folder that cannot be written, a full or
+// failing disk, another process holding it), not from what the file holds. Every other
+// failure means the file is not a store the game can use as its own.
+bool IsFromTheFolder(int code) {
+    switch (code & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_INTERRUPT:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PROTOCOL:
+        case SQLITE_AUTH:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Text from the file as the log shows it: control bytes escaped, cut to a readable length.
+std::string Printable(std::string_view text) {
+    constexpr std::size_t kMost = 60;
+    std::string shown;
+    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            shown += fmt::format("\\x{:02x}", c);
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kMost)
+        shown += "...";
+    return shown;
+}
+
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text
+               ? std::string_view(reinterpret_cast<const char*>(text),
+                                  static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+               : std::string_view();
 }
 
 }  // namespace
@@ -94,32 +171,12 @@ void Preferences::Close() {
     }
 }
 
-namespace {
-
-// A file URI for SQLite: every byte but the unreserved ones and "/" percent-encoded.
-std::string FileUri(const std::filesystem::path& file) {
-    std::string uri = "file:";
-    for (unsigned char c : file.string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            uri += static_cast<char>(c);
-        } else {
-            uri += fmt::format("%{:02X}", c);
-        }
-    }
-    return uri + "?immutable=1";
-}
-
-bool IsDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-}  // namespace
-
 Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file, bool readOnly) {
     Close();
+    entries_.clear();
     file_ = file;
     openError_.clear();
+    openErrorCode_ = SQLITE_OK;
     int code = readOnly ? sqlite3_open_v2(FileUri(file).c_str(), &db_,
                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
                         : sqlite3_open_v2(file.c_str(), &db_,
@@ -127,66 +184,209 @@ Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file,
     bool damaged = false;
     auto fail = [&](const std::string& why) {
         code = db_ ? sqlite3_extended_errcode(db_) : code;
-        damaged = damaged || IsDamage(code);
-        if (openError_.empty())
+        damaged = damaged || !IsFromTheFolder(code);
+        if (openError_.empty()) {
             openError_ = why;
+            openErrorCode_ = code;
+        }
         return false;
     };
     bool ok = code == SQLITE_OK || fail(sqlite3_errstr(code));
     std::string error;
-    // SQLite opens a damaged file without complaint: the probes below are what find out.
     ok = ok && (Execute(db_, "PRAGMA busy_timeout=2000", error) || fail(error));
-    if (!readOnly) {
-        // A write-ahead log: each commit is one sync of the log instead of four, and still
-        // durable when the write returns. A read-only or full folder is opened read-only.
-        ok = ok && (Execute(db_, "PRAGMA journal_mode=WAL", error) || fail(error));
-        ok = ok && (Execute(db_, "PRAGMA synchronous=FULL", error) || fail(error));
-        ok = ok && (Execute(db_, kSchema, error) || fail(error));
-    }
+    // SQLite opens a damaged file without complaint: the probes below are what find out. They
+    // come before anything that changes the file, so a file kept aside is kept as it was.
     if (ok) {
         sqlite3_stmt* check = nullptr;
         if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK ||
             sqlite3_step(check) != SQLITE_ROW) {
             ok = fail(sqlite3_errmsg(db_));
-        } else if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) !=
-                   "ok") {
+        } else if (ColumnText(check, 0) != "ok") {
             damaged = true;
             ok = fail("integrity check failed");
         }
         sqlite3_finalize(check);
     }
-    if (ok) {
-        sqlite3_stmt* rows = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &rows, nullptr) !=
-            SQLITE_OK) {
-            ok = fail(sqlite3_errmsg(db_));
-        }
-        while (ok) {
-            int step = sqlite3_step(rows);
-            if (step == SQLITE_DONE)
-                break;
-            if (step != SQLITE_ROW) {
-                ok = fail(sqlite3_errmsg(db_));
-                break;
-            }
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
-            std::string_view kind(reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
-            if (kind == "int") {
-                entries_[key] = static_cast<std::int32_t>(sqlite3_column_int64(rows, 2));
-            } else if (kind == "float") {
-                entries_[key] = static_cast<float>(sqlite3_column_double(rows, 2));
-            } else {
-                const unsigned char* text = sqlite3_column_text(rows, 2);
-                entries_[key] = std::string(text ? reinterpret_cast<const char*>(text) : "");
-            }
-        }
-        sqlite3_finalize(rows);
+    if (ok && !CheckSchema(readOnly)) {
+        damaged = !IsFromTheFolder(openErrorCode_);
+        ok = false;
+    }
+    // A failing probe or read says the file is not the game's own unless the folder is to blame.
+    if (ok && !readOnly && !ProbeWrites()) {
+        damaged = !IsFromTheFolder(openErrorCode_);
+        ok = false;
+    }
+    if (!readOnly) {
+        // A write-ahead log: each commit is one sync of the log instead of four, and still
+        // durable when the write returns. A read-only or full folder is opened read-only.
+        ok = ok && (Execute(db_, "PRAGMA journal_mode=WAL", error) || fail(error));
+        ok = ok && (Execute(db_, "PRAGMA synchronous=FULL", error) || fail(error));
+        ok = ok && (Execute(db_, kSmallLog, error) || fail(error));
+    }
+    if (ok && !ReadRows()) {
+        damaged = !IsFromTheFolder(openErrorCode_);
+        ok = false;
     }
     if (ok)
         return OpenResult::Ok;
     LogDebug(fmt::format("Preferences: {}: {}", file.string(), openError_));
     Close();
     return damaged ? OpenResult::Damaged : OpenResult::Unavailable;
+}
+
+bool Preferences::CheckSchema(bool readOnly) {
+    // The game's own table: a table (not a view) of the columns key, kind and value, in that
+    // order, with key a text primary key. Writes rely on that key to replace an entry. An
+    // empty file is a new store and gets the table.
+    sqlite3_stmt* statement = nullptr;
+    bool empty = false;
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        empty = sqlite3_column_int(statement, 0) == 0;
+    }
+    sqlite3_finalize(statement);
+    statement = nullptr;
+    if (empty) {
+        std::string error;
+        if (readOnly || Execute(db_, kSchema, error))
+            return true;
+        openError_ = error;
+        openErrorCode_ = sqlite3_extended_errcode(db_);
+        return false;
+    }
+    std::vector<std::string> columns;
+    bool textKey = false;
+    int keyParts = 0;
+    bool table = false;
+    if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'prefs'", -1,
+                           &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        table = ColumnText(statement, 0) == "table";
+    }
+    sqlite3_finalize(statement);
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            columns.emplace_back(ColumnText(statement, 1));
+            const bool primary = sqlite3_column_int(statement, 5) != 0;
+            keyParts += primary;
+            if (columns.back() == "key" && primary) {
+                std::string type(ColumnText(statement, 2));
+                for (char& c : type)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                textKey = type == "TEXT";
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    if (!table) {
+        openError_ = "it holds no prefs table";
+    } else if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+        openError_ = "its prefs table has other columns";
+    } else if (!textKey || keyParts != 1) {
+        openError_ = "its prefs table has no text primary key";
+    }
+    if (openError_.empty())
+        return true;
+    openErrorCode_ = SQLITE_SCHEMA;
+    return false;
+}
+
+bool Preferences::ProbeWrites() {
+    // Every kind of entry must be writable the way the game writes it; the probe is undone.
+    std::string error;
+    if (!Execute(db_, "BEGIN IMMEDIATE", error)) {
+        openError_ = error;
+        openErrorCode_ = sqlite3_extended_errcode(db_);
+        return false;
+    }
+    int code = SQLITE_OK;
+    const Value probes[] = {std::int32_t{0}, 0.0f, std::string()};
+    for (const Value& probe : probes) {
+        code = Upsert("", probe);
+        if (code != SQLITE_OK) {
+            openError_ = sqlite3_errmsg(db_);
+            openErrorCode_ = code;
+            break;
+        }
+    }
+    Execute(db_, "ROLLBACK", error);
+    return code == SQLITE_OK;
+}
+
+bool Preferences::ReadRows() {
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &rows, nullptr) !=
+        SQLITE_OK) {
+        openError_ = sqlite3_errmsg(db_);
+        openErrorCode_ = sqlite3_extended_errcode(db_);
+        sqlite3_finalize(rows);
+        return false;
+    }
+    std::vector<std::string> malformed;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
+        const int keyType = sqlite3_column_type(rows, 0);
+        if (keyType != SQLITE_TEXT) {
+            malformed.push_back(keyType == SQLITE_NULL ? "a row with no key"
+                                                       : "a row whose key is not text");
+            continue;
+        }
+        std::string key(ColumnText(rows, 0));
+        const std::string_view kind =
+            sqlite3_column_type(rows, 1) == SQLITE_TEXT ? ColumnText(rows, 1) : "";
+        const int valueType = sqlite3_column_type(rows, 2);
+        std::string why;
+        if (kind == "int") {
+            const std::int64_t number = sqlite3_column_int64(rows, 2);
+            if (valueType != SQLITE_INTEGER) {
+                why = "not an integer";
+            } else if (number < std::numeric_limits<std::int32_t>::min() ||
+                       number > std::numeric_limits<std::int32_t>::max()) {
+                why = "beyond a 32-bit integer";
+            } else {
+                entries_[key] = static_cast<std::int32_t>(number);
+            }
+        } else if (kind == "float") {
+            const double number = sqlite3_column_double(rows, 2);
+            if (valueType != SQLITE_FLOAT && valueType != SQLITE_INTEGER) {
+                why = "not a number";
+            } else if (std::isfinite(number) &&
+                       std::fabs(number) > std::numeric_limits<float>::max()) {
+                why = "beyond a float";
+            } else {
+                entries_[key] = static_cast<float>(number);
+            }
+        } else if (kind == "string") {
+            if (valueType != SQLITE_TEXT) {
+                why = "not text";
+            } else {
+                entries_[key] = std::string(ColumnText(rows, 2));
+            }
+        } else {
+            why = "no known kind";
+        }
+        if (!why.empty())
+            malformed.push_back(fmt::format("\"{}\" ({})", Printable(key), why));
+    }
+    if (step != SQLITE_DONE) {
+        openError_ = sqlite3_errmsg(db_);
+        openErrorCode_ = sqlite3_extended_errcode(db_);
+        sqlite3_finalize(rows);
+        return false;
+    }
+    sqlite3_finalize(rows);
+    if (!malformed.empty()) {
+        std::string named;
+        for (std::size_t i = 0; i < malformed.size() && i < kRowsNamed; ++i)
+            named += (i == 0 ? "" : ", ") + malformed[i];
+        if (malformed.size() > kRowsNamed)
+            named += fmt::format(" and {} more", malformed.size() - kRowsNamed);
+        LogError(
+            fmt::format("Preferences: {}: {} row(s) are not well-formed and read as absent: {}",
+                        file_.string(), malformed.size(), named));
+    }
+    return true;
 }
 
 bool Preferences::HasKey(std::string_view key) const {
@@ -265,37 +465,44 @@ Preferences::Batch::~Batch() {
 }
 
 void Preferences::Commit(const std::set<std::string, std::less<>>& keys) {
-    if (db_ == nullptr)
+    if (db_ == nullptr || NoticeFileGone())
         return;
+    std::string message;
+    int code = CommitOnce(keys, message);
+    if ((code & 0xff) == SQLITE_FULL) {
+        // The log may hold pages the file can take back: fold it in, cut it, and try again.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        code = CommitOnce(keys, message);
+    }
+    if (code != SQLITE_OK) {
+        ReportWriteFailure(code, message);
+        return;
+    }
+    NoticeFileGone();
+}
+
+int Preferences::CommitOnce(const std::set<std::string, std::less<>>& keys, std::string& message) {
     // One key is one statement, which SQLite commits on its own; more go in one transaction.
     const bool together = keys.size() > 1;
     std::string error;
-    if (together && !Execute(db_, "BEGIN IMMEDIATE", error)) {
-        ReportWriteFailure(sqlite3_extended_errcode(db_), error.c_str());
-        return;
-    }
     int code = SQLITE_OK;
-    for (const std::string& key : keys) {
-        code = Upsert(key, entries_.find(key)->second);
-        if (code != SQLITE_OK)
-            break;
-    }
+    if (together && !Execute(db_, "BEGIN IMMEDIATE", error))
+        code = sqlite3_extended_errcode(db_);
+    for (auto key = keys.begin(); code == SQLITE_OK && key != keys.end(); ++key)
+        code = Upsert(*key, entries_.find(*key)->second);
     if (together && code == SQLITE_OK && !Execute(db_, "COMMIT", error))
         code = sqlite3_extended_errcode(db_);
-    if (code != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(db_);
-        if (together && sqlite3_get_autocommit(db_) == 0)
-            Execute(db_, "ROLLBACK", error);
-        ReportWriteFailure(code, message.c_str());
-    }
+    if (code == SQLITE_OK)
+        return code;
+    message = sqlite3_errmsg(db_);
+    if (sqlite3_get_autocommit(db_) == 0)
+        Execute(db_, "ROLLBACK", error);
+    return code;
 }
 
 int Preferences::Upsert(std::string_view key, const Value& value) {
     sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(db_,
-                                  "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                                  "ON CONFLICT(key) DO UPDATE SET kind = ?2, value = ?3",
-                                  -1, &statement, nullptr);
+    int code = sqlite3_prepare_v2(db_, kUpsert, -1, &statement, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (auto* number = std::get_if<std::int32_t>(&value)) {
@@ -318,13 +525,25 @@ int Preferences::Upsert(std::string_view key, const Value& value) {
     return code;
 }
 
-void Preferences::ReportWriteFailure(int code, const char* message) {
+bool Preferences::NoticeFileGone() {
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+        return false;
+    LogError(
+        fmt::format("Preferences: {} is gone (its folder was removed or replaced); changes "
+                    "hold in memory for this run",
+                    file_.string()));
+    Close();
+    return true;
+}
+
+void Preferences::ReportWriteFailure(int code, const std::string& message) {
     // One line per kind of failure, not one per write.
     if (!reportedFailures_.insert(code & 0xff).second)
         return;
     LogError(
         fmt::format("Preferences: cannot write to {} ({}); changes hold in memory for this run",
-                    file_.string(), message ? message : sqlite3_errstr(code)));
+                    file_.string(), message.empty() ? sqlite3_errstr(code) : message));
 }
 
 }  // namespace engine

@@ -1,9 +1,17 @@
 #pragma once
 // Persistent key-value preferences (32-bit integers, floats, strings) on SQLite. Entries are
 // kept in memory and every write goes through to the file and is committed before it
-// returns. A file that cannot be used is moved aside as "<name>.damaged-YYYYmmdd-HHMMSS" and a
-// fresh store started; a write that fails is logged once per kind of failure and the value
-// still holds in memory for the run. A batch groups writes that must land together.
+// returns. A batch groups writes that must land together.
+//
+// A file that the game cannot read and write as its own store (not a database, corrupt, an
+// unknown format, a foreign prefs table) is moved aside as "<name>.damaged-YYYYmmdd-HHMMSS"
+// with its -wal and -shm, and a fresh store started. Only a sound file in a folder that cannot
+// be written (read-only, full) is read as it is, with changes held in memory. Rows that are
+// not well-formed read as absent, named in one error line. A write that fails is logged once
+// per kind of failure (a full disk is retried once after folding the log into the file) and
+// the value still holds in memory for the run; so do all writes once the file is gone (its
+// folder removed mid-run). The write-ahead log is folded back after every commit, so the
+// store needs no more than a few pages of free space.
 
 #include <cstdint>
 #include <filesystem>
@@ -68,16 +76,25 @@ private:
     enum class OpenResult { Ok, Damaged, Unavailable };
     OpenResult OpenFile(const std::filesystem::path& file, bool readOnly);
     void Close();
+    // Each is false with openError_ set when the file is not the game's own store.
+    bool CheckSchema(bool readOnly);
+    bool ProbeWrites();
+    bool ReadRows();
     void Write(std::string_view key, const Value& value);
     // Puts the given keys' in-memory values in the file in one transaction.
     void Commit(const std::set<std::string, std::less<>>& keys);
+    int CommitOnce(const std::set<std::string, std::less<>>& keys, std::string& message);
     int Upsert(std::string_view key, const Value& value);
-    void ReportWriteFailure(int code, const char* message);
+    void ReportWriteFailure(int code, const std::string& message);
+    // True (said once, file closed) when the file has been removed or replaced since it was
+    // opened, so that writes would land in a file nobody will read.
+    bool NoticeFileGone();
 
     std::map<std::string, Value, std::less<>> entries_;
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     std::string openError_;
+    int openErrorCode_ = 0;
     std::set<int> reportedFailures_;  // primary SQLite result codes already logged
     int batchDepth_ = 0;
     std::set<std::string, std::less<>> batchKeys_;  // written in the open batch

@@ -161,6 +161,31 @@ unshare -rm bash -c '
     }
 }
 
+// A game's settings take a few kilobytes: a disk with a few hundred free must keep every
+// clear of a long run (the store's log must not grow a page per write).
+TEST_F(DiskTroubleTest, ASmallDiskStoresEveryStageClearOfALongRun) {
+    ShellResult shell = RunShell(Script(R"(
+unshare -rm bash -c '
+  mount -t tmpfs -o size=256k tmpfs "$D" || exit 1
+  "$BIN" --headless --data-dir "$D" --seed 5 --autoplay --autoplay-miss 0 --stages 300 \
+    >"$OUT/run.out" 2>"$OUT/run.log"
+  echo $? >"$OUT/run.rc"
+  cp -a "$D" "$OUT/after"'
+)"));
+    ASSERT_EQ(shell.exitCode, 0) << shell.err;
+    ExpectPlayedOnAndReportedOnce("run", false);
+    EXPECT_TRUE(ErrorLines(Read("run.log")).empty()) << Read("run.log");
+    const std::string out = Read("run.out");
+    const auto last = out.rfind("stage-clear ");
+    ASSERT_NE(last, std::string::npos) << out;
+    const auto total = out.find("total=", last);
+    const int coins = std::stoi(out.substr(total + 6));
+
+    auto prefs = engine::Preferences::Open(Out("after") / "prefs.sqlite");
+    EXPECT_EQ(prefs->GetInt("SettingsCurrentStage"), 301);
+    EXPECT_EQ(prefs->GetInt("SettingsCoins"), coins);
+}
+
 TEST_F(DiskTroubleTest, ADataFolderThatVanishesMidRunIsReportedOnceAndTheGamePlaysOn) {
     ShellResult shell = RunShell(Script(R"(
 "$BIN" --headless --data-dir "$D" --seed 5 --autoplay --autoplay-miss 0 --stages 60 \
