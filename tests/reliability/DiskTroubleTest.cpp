@@ -201,7 +201,8 @@ echo $? >"$OUT/run.rc"
 grep -c '^stage-clear' "$OUT/run.out" >"$OUT/cleared"
 )"));
     ASSERT_EQ(shell.exitCode, 0) << shell.err;
-    ExpectPlayedOnAndReportedOnce("run", false);
+    ExpectPlayedOnAndReportedOnce("run", true);
+    EXPECT_NE(Read("run.log").find("prefs.sqlite is gone"), std::string::npos) << Read("run.log");
     EXPECT_EQ(Read("cleared"), "60\n");
 }
 
