@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "core/Saturating.h"
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
 #include "game/ladder/LadderController.h"
@@ -232,8 +233,8 @@ void Autoplay::StepResult() {
         resultPrinted_ = true;
         if (clearShown) {
             ++stagesCleared_;
-            clearedCoins_ += stageCoins_;
-            totalCoins_ += stageCoins_;
+            clearedCoins_ = tavi::AddSaturating(clearedCoins_, stageCoins_);
+            totalCoins_ = tavi::AddSaturating(totalCoins_, stageCoins_);
             fmt::print(out_, "stage-clear coins={} total={}\n", stageCoins_, totalCoins_);
         } else {
             out_ << "game-over\n";
@@ -252,7 +253,7 @@ void Autoplay::StepResult() {
 
 void Autoplay::EndStage() {
     ++stagesEnded_;
-    ++stageNumber_;
+    stageNumber_ = tavi::AddSaturating(stageNumber_, 1);
     stageCoins_ = 0;
     resultPrinted_ = false;
     phase_ = Phase::Idle;

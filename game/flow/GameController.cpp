@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/OptionsUtils.h"
+#include "core/Saturating.h"
 #include "core/Settings.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/GameConstants.h"
@@ -122,7 +123,7 @@ void GameController::ControlGoToHomeAfterGameOver() {
 }
 
 void GameController::ControlGoToHomeAfterStageClear() {
-    totalCoins += stageCoins;
+    totalCoins = tavi::AddSaturating(totalCoins, stageCoins);
     // This build keeps progress: the coin total and the next stage survive a restart.
     tavi::Settings::Save(tavi::Constants::SettingsCoins, totalCoins);
     if (stageController)
@@ -146,7 +147,7 @@ bool GameController::OnBuildComplete() {
 }
 
 void GameController::OnGetCoin(int coins) {
-    stageCoins += coins;
+    stageCoins = tavi::AddSaturating(stageCoins, coins);
     if (uIController)
         uIController->UIPlayUpdateUI(stageCoins);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/Saturating.h"
 #include "core/Settings.h"
 #include "core/Utils.h"
 #include "engine/Engine.h"
@@ -72,7 +73,7 @@ void StageController::Initialize() {
 }
 
 void StageController::AdvanceStage() {
-    currentStage += 1;
+    currentStage = tavi::AddSaturating(currentStage, 1);
     tavi::Settings::Save("SettingsCurrentStage", currentStage);
 }
 

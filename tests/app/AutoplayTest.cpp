@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -81,6 +82,20 @@ TEST_F(AutoplayTest, ClearsStagesWithoutAFallAndStoresTheCoins) {
         std::regex(
             R"(autoplay: crossings=\d+ landed=\d+ fell=0 stages_cleared=3 coins=\d+ frames=\d+ wall_ms=\d+\n)")))
         << summary.str();
+}
+
+// A coin total stored at the 32-bit limit stays there: the bot's count, as the game's own,
+// saturates instead of wrapping into the negative.
+TEST_F(AutoplayTest, ACoinTotalAtTheLimitStaysThere) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    Eng().prefs().SetInt("SettingsCoins", most);
+    ASSERT_TRUE(Eng().LoadSceneNow("Game"));
+    const auto lines = PlayStages(1, 0.0f, 7);
+    ASSERT_TRUE(bot->Finished());
+    ASSERT_EQ(bot->StagesCleared(), 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(" total=2147483647"), std::string::npos) << lines.back();
+    EXPECT_EQ(Eng().prefs().GetInt("SettingsCoins", 0), most);
 }
 
 // Misses alternate short and long. A long miss that the building's ladder limit cannot reach

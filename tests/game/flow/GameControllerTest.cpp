@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/Settings.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/GameController.h"
@@ -110,6 +112,24 @@ TEST_F(GameControllerTest, AClearedStageAddsAndStoresItsCoinsAndTheNextStage) {
     LoadGame();
     EXPECT_EQ(game->TotalCoins(), 2);
     EXPECT_EQ(stage->CurrentStage(), 2);
+}
+
+TEST_F(GameControllerTest, StoredCountersAtTheLimitStayThereInsteadOfWrapping) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    tavi::Settings::Save("SettingsCoins", most - 1);
+    tavi::Settings::Save("SettingsCurrentStage", most);
+    Restart();
+    LoadGame();
+    game->ControlPlayGame();
+    game->OnGetCoin(1);
+    game->OnGetCoin(1);
+    game->ControlStageClear();
+    RunSeconds(2.6f);
+    game->ControlGoToHomeAfterStageClear();
+    EXPECT_EQ(game->TotalCoins(), most);
+    EXPECT_EQ(stage->CurrentStage(), most);
+    EXPECT_EQ(tavi::Settings::LoadInt("SettingsCoins", 0), most);
+    EXPECT_EQ(tavi::Settings::LoadInt("SettingsCurrentStage", 0), most);
 }
 
 TEST_F(GameControllerTest, ReachingAMiddleBuildingAdvancesWithoutChangingTheScreen) {
