@@ -52,6 +52,8 @@ struct RigidbodyObject {
     glm::vec3 knownPosition{0.0f};
     glm::quat knownRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool hasColliders = false;
+    // Steps taken since the body was last placed from its object (counted up to 2).
+    int stillSteps = 0;
 };
 
 }  // namespace engine

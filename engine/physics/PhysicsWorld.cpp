@@ -319,6 +319,9 @@ void PhysicsWorld::PlaceBodyFromTransform(Rigidbody& body) {
     const btTransform pose(ToBullet(bullet.knownRotation), ToBullet(origin));
     bullet.body->setWorldTransform(pose);
     bullet.body->setInterpolationWorldTransform(pose);
+    bullet.stillSteps = 0;
+    if (body.kinematic_ && bullet.body->getActivationState() == ISLAND_SLEEPING)
+        bullet.body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::WriteBodyToTransform(Rigidbody& body) {
@@ -334,18 +337,30 @@ void PhysicsWorld::WriteBodyToTransform(Rigidbody& body) {
     bullet.knownRotation = transform.Rotation();
 }
 
-void PhysicsWorld::CatchUpWithTransform(Rigidbody& body) {
+bool PhysicsWorld::CatchUpWithTransform(Rigidbody& body) {
     if (body.world_ != this)
-        return;
+        return false;
     RigidbodyObject& bullet = *body.bullet_;
     const Transform& transform = body.transform();
     if (transform.Position() == bullet.knownPosition &&
         transform.Rotation() == bullet.knownRotation) {
-        return;
+        return false;
     }
     PlaceBodyFromTransform(body);
     if (!body.kinematic_)
         bullet.body->activate(true);
+    return true;
+}
+
+void PhysicsWorld::SettleKinematic(Rigidbody& body) {
+    RigidbodyObject& bullet = *body.bullet_;
+    btRigidBody& rigid = *bullet.body;
+    // A step after a placement works out the body's velocity from it (standing still: the
+    // placement sets both of Bullet's poses); later still steps would only work out the same.
+    if (bullet.hasColliders || bullet.stillSteps < 2)
+        return;
+    if (rigid.getActivationState() != ISLAND_SLEEPING)
+        rigid.forceActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::WakeAllBodies() {
@@ -371,12 +386,19 @@ void PhysicsWorld::FixedStep(float step) {
     if (staticsMoved)
         WakeAllBodies();
     // A body is re-placed only when its object moved since it was last placed or written.
-    for (Rigidbody* body : bodies_)
+    for (Rigidbody* body : bodies_) {
         CatchUpWithTransform(*body);
+        if (body->kinematic_)
+            SettleKinematic(*body);
+    }
 
     // One step of exactly `step`: the engine's fixed-step loop already did the accumulating.
     world_->stepSimulation(step, 0, step);
     ++stepCount_;
+    for (Rigidbody* body : bodies_) {
+        int& still = body->bullet_->stillSteps;
+        still = std::min(still + 1, 2);
+    }
 
     for (Rigidbody* body : bodies_) {
         if (!body->kinematic_ && body->bullet_->body->isActive())

@@ -6,7 +6,9 @@
 //
 //   before a step  a static collider or a body whose object moved since it was last placed
 //                  takes the object's world placement (for a dynamic body, a teleport); what
-//                  did not move is left as it is
+//                  did not move is left as it is; a kinematic body without colliders, which
+//                  touches nothing, sleeps (out of Bullet's per-step work) from its second
+//                  still step until it moves, its velocity then that of standing still
 //   after a step   dynamic bodies write their pose back to their objects' transforms
 //
 // Components add and remove themselves when they are enabled and disabled (also when their
@@ -73,7 +75,8 @@ public:
     void Forget(Rigidbody& body);
     void Forget(BoxCollider& collider);
     // Moves a body to its object's placement if game code has moved the object.
-    void CatchUpWithTransform(Rigidbody& body);
+    // True when it moved.
+    bool CatchUpWithTransform(Rigidbody& body);
     // Writes a body's pose to its object's transform.
     void WriteBodyToTransform(Rigidbody& body);
 
@@ -86,6 +89,7 @@ private:
     void PlaceBodyFromTransform(Rigidbody& body);
     void TakeOutOfBullet(Rigidbody& body);
     void WakeAllBodies();
+    void SettleKinematic(Rigidbody& body);
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
