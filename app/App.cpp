@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <fmt/format.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/gui/GuiLayout.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Random.h"
@@ -57,12 +59,34 @@ bool HasDisplay() {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
+std::filesystem::path DefaultDataDir(std::string* note) {
+    // The XDG rules: XDG_DATA_HOME only when it is an absolute path, else ~/.local/share.
+    std::string unusual;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return std::filesystem::path(xdg) / "rooftops";
+        if (std::filesystem::path(xdg).is_absolute())
+            return std::filesystem::path(xdg) / "rooftops";
+        unusual = fmt::format("XDG_DATA_HOME ({}) is not an absolute path and is ignored", xdg);
     }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "rooftops";
+    std::filesystem::path home;
+    if (const char* given = std::getenv("HOME");
+        given && std::filesystem::path(given).is_absolute()) {
+        home = given;
+    } else {
+        unusual += std::string(unusual.empty() ? "" : "; ") +
+                   (given && *given ? fmt::format("HOME ({}) is not an absolute path", given)
+                                    : std::string("HOME is not set"));
+        if (const passwd* entry = ::getpwuid(::getuid());
+            entry && entry->pw_dir && std::filesystem::path(entry->pw_dir).is_absolute()) {
+            home = entry->pw_dir;
+        } else {
+            std::error_code failure;
+            home = std::filesystem::current_path(failure);
+        }
+    }
+    const std::filesystem::path chosen = home / ".local" / "share" / "rooftops";
+    if (note && !unusual.empty())
+        *note = unusual + "; the data folder is " + chosen.string();
+    return chosen;
 }
 
 std::filesystem::path DefaultResourcesDir() {
@@ -115,14 +139,33 @@ int App::Run() {
             options_.stages = 3;
     }
 
-    ThrowawayFolder throwaway;
+    // Made only for a run that needs it, and removed on every way out of this function.
+    std::optional<ThrowawayFolder> throwaway;
     engine::EngineConfig config;
     if (options_.dataDir) {
         config.dataDir = *options_.dataDir;
     } else if (demo || options_.benchmark) {
-        config.dataDir = throwaway.Path();
+        config.dataDir = throwaway.emplace().Path();
     } else {
-        config.dataDir = DefaultDataDir();
+        std::string unusual;
+        config.dataDir = DefaultDataDir(&unusual);
+        if (!unusual.empty())
+            engine::LogWarning(unusual);
+    }
+    // One game per data folder: a second one would overwrite the first one's progress.
+    std::optional<engine::DataFolderLock> folderLock;
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(config.dataDir, ignored);
+        bool inUse = false;
+        std::string error;
+        folderLock = engine::DataFolderLock::Take(config.dataDir, inUse, error);
+        if (inUse) {
+            engine::LogError(error + "; close it first, or give this one its own --data-dir");
+            return 1;
+        }
+        if (!folderLock)
+            engine::LogWarning(error);
     }
     config.resourcesDir = options_.resources ? *options_.resources : DefaultResourcesDir();
     if (!std::filesystem::is_directory(config.resourcesDir)) {

@@ -45,6 +45,13 @@ void SyncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* error) {
+    // A folder opens like a file on Linux and reads as empty: say what it is instead.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) {
+        if (error)
+            *error = file.string() + " is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error)
