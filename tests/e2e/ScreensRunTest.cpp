@@ -52,13 +52,14 @@ int StoredInt(const std::filesystem::path& file, const std::string& key) {
 }
 
 TEST(ScreensRunTest, LabelsFollowTheLanguageOfTheEnvironment) {
+    // The home title is the game's name, the same in every language.
     const std::vector<std::string> paths = {
-        "UI/UIHomeLayer/Root/TitleText",
         "UI/UIHomeLayer/Root/TouchToPlay",
         "UI/UIHomeLayer/Root/OptionsButton/Text",
         "UI/UIHomeLayer/Root/LevelText",
         "UI/UIPlayLayer/Root/TutorialText",
         "UI/UIPlayLayer/Root/UIPauseLayer/Root/Resume/Text",
+        "UI/UIPlayLayer/Root/UIPauseLayer/Root/Retry/Text",
         "UI/UIStageClearLayer/Root/Panel/Title",
         "UI/UIOptionsLayer/Root/Panel/Panel/Music/Text",
         "UI/UIGameOverLayer/Root/Panel/Text",

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/TranslationService.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/gui/Button.h"
 #include "engine/gui/Label.h"
 #include "engine/gui/RichLabel.h"
 #include "support/GameSceneFixture.h"
@@ -145,6 +148,33 @@ TEST_P(TranslatedLabelsTest, EveryLabelIsWrittenInTheCurrentLanguage) {
     const std::string level = texts.at("HomeLevel").at("one").get<std::string>();
     EXPECT_EQ(Text("UI/UIHomeLayer/Root/LevelText"), fmt::format(fmt::runtime(level), 1));
     EXPECT_FALSE(log_.Contains("[error]")) << "no label or translation is missing";
+}
+
+// The window, the boot screen, the home title and the reminders all give the game one name.
+TEST_P(TranslatedLabelsTest, TheGameHasOneNameEverywhere) {
+    const std::string language = GetParam();
+    LoadGame(language.c_str());
+    const std::string name = tavi::TranslationService::Instance().GetText("GameName");
+    EXPECT_EQ(Text("UI/UIHomeLayer/Root/TitleText"), name);
+    EXPECT_EQ(engine::SdlBackendOptions{}.title, name) << "the window's title";
+    std::ifstream file(std::string(ROOFTOPS_TEST_RESOURCES) + "/Scenes/Boot.json");
+    const nlohmann::json boot = nlohmann::json::parse(file);
+    std::string splashTitle = "<missing>";
+    for (const auto& child : boot.at("children"))
+        if (child.at("name") == "Splash")
+            for (const auto& part : child.at("children"))
+                if (part.at("name") == "Title")
+                    splashTitle = part.at("components").at(1).at("text").get<std::string>();
+    EXPECT_EQ(splashTitle, name) << "the boot screen's title";
+}
+
+// The pause layer's second button goes home (a fresh row is drawn there): its text says so.
+TEST_P(TranslatedLabelsTest, ThePauseLayersHomeButtonSaysItGoesHome) {
+    const std::string language = GetParam();
+    LoadGame(language.c_str());
+    const std::string button = "UI/UIPlayLayer/Root/UIPauseLayer/Root/Retry";
+    EXPECT_EQ(Object(button)->GetComponent<engine::gui::Button>()->Command(), "ControlGameCancel");
+    EXPECT_EQ(Text(button + "/Text"), language == "es" ? "Inicio" : "Home");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLabelsTest, ::testing::Values("en", "es"));
