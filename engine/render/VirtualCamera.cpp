@@ -1,5 +1,7 @@
 #include "engine/render/VirtualCamera.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/assets/FieldReader.h"
@@ -11,6 +13,8 @@ namespace engine {
 namespace {
 
 constexpr float kMinLookDistance = 1e-4f;
+constexpr float kLowestScreenY = 0.01f;
+constexpr float kHighestScreenY = 0.99f;
 const glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
 }  // namespace
@@ -23,6 +27,17 @@ void VirtualCamera::ReadFields(const FieldReader& fields) {
     fields.Read("follow", follow_);
     fields.Read("lookAt", lookAt_);
     fields.Read("followOffset", followOffset_);
+    if (fields.Has("lookAtScreenY")) {
+        float height = lookAtScreenY_;
+        fields.Read("lookAtScreenY", height);
+        if (height < kLowestScreenY || height > kHighestScreenY)
+            fields.ReportBadField("lookAtScreenY", "is outside 0.01 to 0.99; kept within");
+        SetLookAtScreenY(height);
+    }
+}
+
+void VirtualCamera::SetLookAtScreenY(float height) {
+    lookAtScreenY_ = std::clamp(height, kLowestScreenY, kHighestScreenY);
 }
 
 void VirtualCamera::Awake() {
@@ -58,8 +73,14 @@ void VirtualCamera::Place() {
         const glm::vec3 up = std::abs(glm::dot(direction, kWorldUp)) > 0.9999f
                                  ? glm::vec3(0.0f, 0.0f, 1.0f)
                                  : kWorldUp;
-        // Left-handed look-at turns +z (the camera's forward) onto the direction.
-        placement.SetRotation(glm::quatLookAtLH(direction, up));
+        // Left-handed look-at turns +z (the camera's forward) onto the direction. Then the
+        // tip about the camera's own x: a point straight ahead at angle a below the forward
+        // shows at tan(a) / tan(fov / 2) below the centre, in half screen heights.
+        const Camera* output = OutputCamera();
+        const float halfView = glm::radians((output ? output->FieldOfView() : 50.0f) * 0.5f);
+        const float tip = std::atan((1.0f - 2.0f * lookAtScreenY_) * std::tan(halfView));
+        placement.SetRotation(glm::quatLookAtLH(direction, up) *
+                              glm::angleAxis(-tip, glm::vec3(1.0f, 0.0f, 0.0f)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderWorld.h"
@@ -94,25 +95,14 @@ MeshDetail SceneCollector::DetailFor(const glm::mat4& model, float viewDepth) co
 }
 
 void SceneCollector::SetView(Scene& scene, glm::ivec2 framebufferSize, RenderFrame& frame) {
-    glm::vec3 position{0.0f, 12.0f, -14.0f};
-    glm::vec3 forward = glm::normalize(glm::vec3(0.0f, -0.4f, 1.0f));
-    glm::vec3 up{0.0f, 1.0f, 0.0f};
-    float fieldOfView = 50.0f;
-    if (Camera* camera = Camera::Current(scene)) {
-        const Transform& placement = camera->transform();
-        position = placement.Position();
-        forward = placement.Forward();
-        up = placement.Up();
-        fieldOfView = std::clamp(camera->FieldOfView(), 1.0f, 179.0f);
-    }
     const float aspect = static_cast<float>(std::max(framebufferSize.x, 1)) /
                          static_cast<float>(std::max(framebufferSize.y, 1));
-    // The world is left-handed (x right, y up, z forward): a left-handed view keeps x on the
-    // right of the screen.
-    frame.view = glm::lookAtLH(position, position + forward, up);
-    frame.projection = glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, settings_.nearPlane,
-                                             settings_.farPlane);
-    frame.cameraPosition = position;
+    const CameraView cameraView =
+        ViewOf(Camera::Current(scene), aspect, {settings_.nearPlane, settings_.farPlane});
+    const float fieldOfView = cameraView.fieldOfView;
+    frame.view = cameraView.view;
+    frame.projection = cameraView.projection;
+    frame.cameraPosition = cameraView.position;
 
     // The view volume's planes from the rows of the view-projection matrix, normalised so
     // that plane distances are in world units.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/VirtualCamera.h"
 #include "support/EngineFixture.h"
 
@@ -82,6 +83,33 @@ TEST_F(CameraTest, TheVirtualCameraFollowsWithItsOffsetAndLooksAtItsTarget) {
     SceneRef().DestroyImmediate(*player);
     RunFrames(1);
     EXPECT_NEAR(glm::distance(rig->transform().Position(), expected), 0.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, TheVirtualCameraShowsItsTargetAtTheChosenHeightOfTheScreen) {
+    GameObject* player = SceneRef().CreateObject("Player");
+    player->transform().SetPosition({1.0f, 12.0f, 20.0f});
+    GameObject* rig = SceneRef().CreateObject("LensryVirtualCamera");
+    VirtualCamera* camera = rig->AddComponent<VirtualCamera>();
+    rig->GetComponent<Camera>()->SetFieldOfView(62.0f);
+    camera->SetFollow(player);
+    camera->SetLookAt(player);
+    camera->SetFollowOffset({2.02f, 6.91f, -7.71f});
+    // (chosen height, where the target shows in normalised screen units, -1 bottom to 1 top)
+    const std::pair<float, float> cases[] = {
+        {0.5f, 0.0f}, {0.15f, -0.7f}, {0.8f, 0.6f}, {-1.0f, -0.98f}};
+    for (const auto& [height, expected] : cases) {
+        camera->SetLookAtScreenY(height);
+        RunFrames(1);
+        for (const float aspect : {540.0f / 960.0f, 960.0f / 540.0f}) {
+            const auto shown =
+                engine::ViewOf(Current(), aspect).ToScreen(player->transform().Position());
+            ASSERT_TRUE(shown.has_value());
+            EXPECT_NEAR(shown->y, expected, 1e-3f) << height;
+            EXPECT_NEAR(shown->x, 0.0f, 1e-3f) << height;
+        }
+        EXPECT_NEAR(glm::dot(rig->transform().Right(), glm::vec3(0, 1, 0)), 0.0f, 1e-5f)
+            << "the tip keeps the horizon level";
+    }
 }
 
 }  // namespace
