@@ -179,6 +179,9 @@ void ParticleEffect::Emit(glm::vec3 origin) {
     particle.color = color_;
     switch (type_) {
         case Type::Fire:
+            // Born resting on the patch, not centred in it: the lower half of a flame centred
+            // on a roof would be cut off along the roof by a hard line.
+            particle.position.y += 0.5f * particle.size;
             particle.velocity = {RandomRange(-0.3f, 0.3f), speed_ * RandomRange(0.6f, 1.0f),
                                  RandomRange(-0.3f, 0.3f)};
             break;

@@ -1,6 +1,7 @@
 #pragma once
 // A particle effect that can be played, stopped and moved with its object: "fire" (a steady
-// flame rising from a patch, additive), "burst" (one puff of sparks thrown outwards when
+// flame rising from a patch, additive; each flame is born resting on the patch, so that none
+// reaches into the surface it burns on), "burst" (one puff of sparks thrown outwards when
 // played, additive) and "confetti" (coloured flakes thrown up that flutter down, blended).
 // Particles live in world space: they are born at the object's world position, so moving the
 // object and then playing (a death effect) puts the effect there, and particles already out

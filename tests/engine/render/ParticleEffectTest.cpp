@@ -68,6 +68,25 @@ TEST_F(ParticleEffectTest, FireEmitsUntilStoppedAndAPauseFreezesIt) {
     EXPECT_TRUE(effect->Particles().empty());
 }
 
+// A flame that reached below its patch would be cut off by the roof it burns on, along a
+// hard horizontal line: every flame's disc lies above the patch, from birth to fading.
+TEST_F(ParticleEffectTest, FireRestsOnItsPatchAndNeverReachesBelowIt) {
+    ParticleEffect* effect = MakeEffect({{"kind", "fire"}, {"rate", 200}, {"size", 0.45}});
+    effect->transform().SetPosition({2.1f, 12.0f, 0.9f});
+    effect->Play();
+    std::size_t seen = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        RunFrames(1);
+        for (const auto& particle : effect->Particles()) {
+            EXPECT_GE(particle.position.y - 0.5f * particle.size, 12.0f - 1e-4f);
+            ++seen;
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(seen, 1000u);
+}
+
 TEST_F(ParticleEffectTest, EffectsNeverDrawFromTheGamesRandomSource) {
     engine::Random::Global().Seed(42);
     const float expected = engine::Random::Global().Value();
