@@ -8,6 +8,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/gui/LineBreaking.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -202,19 +203,23 @@ void TextCache::Draw(const std::vector<TextRun>& runs, const TextLayout& layout,
         }
     }
 
-    // Lines, broken at "\n" and where the next word would pass the wrap width.
-    std::vector<Line> lines(1);
+    // Lines, broken at "\n" and at words (see LineBreaking.h for where).
+    std::vector<gui::WordBox> words;
+    words.reserve(pieces.size());
     for (const Piece& piece : pieces) {
-        Line* line = &lines.back();
-        if (layout.wrapWidth > 0 && !line->pieces.empty() &&
-            line->width + piece.trimmedWidth > layout.wrapWidth) {
-            lines.emplace_back();
-            line = &lines.back();
+        const std::size_t trimmed = piece.text.find_last_not_of(' ');
+        const std::size_t length = trimmed == std::string::npos ? 0 : trimmed + 1;
+        words.push_back({piece.width, piece.trimmedWidth, piece.breakAfter,
+                         gui::EndsSentence(piece.text.data(), length)});
+    }
+    const std::vector<std::size_t> starts = gui::BreakLines(words, layout.wrapWidth);
+    std::vector<Line> lines(starts.size());
+    for (std::size_t l = 0; l < starts.size(); ++l) {
+        const std::size_t end = l + 1 < starts.size() ? starts[l + 1] : pieces.size();
+        for (std::size_t i = starts[l]; i < end; ++i) {
+            lines[l].pieces.push_back(&pieces[i]);
+            lines[l].width += pieces[i].width;
         }
-        line->pieces.push_back(&piece);
-        line->width += piece.width;
-        if (piece.breakAfter)
-            lines.emplace_back();
     }
     // An empty line is as high as the first run's regular font.
     int emptyAscent = 0;
