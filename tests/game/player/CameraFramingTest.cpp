@@ -1,9 +1,10 @@
 // What the player sees through the game's own camera while he holds: at every length of the
 // ladder up to the limit of the crossing, its top and the next roof's near and far edges are
 // on the screen and clear of the play screen's top bar, in a portrait window of 540 x 960 and
-// in a landscape one; and the people waiting on the next roof are never under the coin
-// counter or the pause button. Every kind of building is crossed onto, first crossings (the
-// camera's starting offset) and later ones (its offset after a building is reached).
+// in a landscape one; the people waiting on the next roof are never under the coin counter or
+// the pause button; and the first followers queued behind the character stay in view. Every
+// kind of building is crossed onto, first crossings (the camera's starting offset) and later
+// ones (its offset after a building is reached).
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ constexpr float kBorder = 0.03f;
 const glm::vec2 kScreens[] = {{540.0f, 960.0f}, {960.0f, 540.0f}};
 const char* const kTopBar[] = {"UI/UIPlayLayer/Root/CoinText", "UI/UIPlayLayer/Root/PauseButton"};
 constexpr float kPersonHeight = 1.8f;
+// Followers queue one unit apart behind the character, the first ones the camera must show.
+constexpr int kFollowersShown = 4;
 
 class CameraFramingTest : public testsupport::GameSceneFixture {
 protected:
@@ -116,11 +119,29 @@ protected:
         }
     }
 
+    // The first followers in the queue behind the character show their heads at least.
+    void ExpectFollowersShown(const std::string& crossing) {
+        engine::GameObject* queue = SceneRef().Find("Player/PeopleLayer");
+        ASSERT_NE(queue, nullptr);
+        const int shown = std::min(queue->transform().ChildCount(), kFollowersShown);
+        for (int i = 0; i < shown; ++i) {
+            const glm::vec3 head =
+                queue->transform().GetChild(i)->Position() + glm::vec3(0.0f, kPersonHeight, 0.0f);
+            for (const glm::vec2 size : kScreens) {
+                const std::optional<glm::vec2> at = OnScreen(head, size);
+                ASSERT_TRUE(at.has_value());
+                EXPECT_GE(at->y, kBorder * size.y) << "follower " << i + 1 << " below the screen, "
+                                                   << crossing << ", " << size.x << " x " << size.y;
+            }
+        }
+    }
+
     // Holds up to the crossing's limit, checking every frame of the hold (the camera eases
     // behind its target), then goes home for a fresh row.
     void HoldToTheLimitChecking(const std::string& crossing) {
-        RunFrames(40);  // the camera settles on its resting offset: the usual view
+        RunFrames(120);  // the camera and the followers settle: the usual view
         ExpectFramed(crossing + ", resting");
+        ExpectFollowersShown(crossing + ", resting");
         Down(ScreenCentre());
         const int limit = player->MaxParts();
         for (int frame = 0; frame < limit * kFramesPerPart + 30 && !HasFailure(); ++frame) {
