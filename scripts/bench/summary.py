@@ -70,8 +70,8 @@ def main():
         ("4. allocations of our code per drawn frame",
          shown(value(window, "BM_WindowDrawnFrameAllocations", "game_allocs_per_frame"), 2),
          "0", "-"),
-        ("5. exec to first boot frame, over a bare triangle (ms)", shown(over, 1), "<= 10",
-         "-"),
+        ("5. exec to first boot frame, over a bare triangle (ms)",
+         "-" if over is None else f"{over:+.1f}", "<= +10", "-"),
     ]
     print()
     print("Budgets beside this run's figures and the peer's (godot3, same scene, same hour):")
