@@ -14,6 +14,7 @@
 #include "core/Constants.h"
 #include "engine/Engine.h"
 #include "engine/platform/DataFiles.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 
 namespace tavi {
@@ -74,11 +75,16 @@ bool JsonUtils<T>::Load(std::string_view filename, T& data) {
     std::string failure;
     if (std::optional<std::string> text = engine::ReadWholeFile(path, &failure)) {
         nlohmann::json value;
-        try {
-            value = nlohmann::json::parse(*text);
-        } catch (const nlohmann::json::exception& error) {
-            // Not JSON, or a number beyond what a double holds (1e999): damaged either way.
-            failure = std::string(error.what()) + KeepDamagedFile(path);
+        if (engine::NestsDeeperThan(*text, engine::kMaxJsonDepth)) {
+            failure = "it nests deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels" +
+                      KeepDamagedFile(path);
+        } else {
+            try {
+                value = nlohmann::json::parse(*text);
+            } catch (const nlohmann::json::exception& error) {
+                // Not JSON, or a number beyond what a double holds (1e999): damaged either way.
+                failure = engine::Escaped(error.what()) + KeepDamagedFile(path);
+            }
         }
         if (failure.empty()) {
             try {
@@ -101,12 +107,15 @@ bool JsonUtils<T>::LoadFromResource(std::string_view resource, T& data) {
     if (engine::Engine::Exists()) {
         if (std::optional<std::string> text =
                 engine::Engine::Get().resources().LoadText(resource)) {
-            try {
-                data = nlohmann::json::parse(*text).get<T>();
-                return true;
-            } catch (const std::exception& error) {
-                failure = error.what();
+            if (std::optional<nlohmann::json> value = engine::ParseJsonText(*text, &failure)) {
+                try {
+                    data = value->get<T>();
+                    return true;
+                } catch (const std::exception& error) {
+                    failure = error.what();
+                }
             }
+            failure = engine::Escaped(failure);
         }
     }
     engine::LogError(Prefixed("JsonUtils: Error Reading Json Format from resource: ") +

@@ -199,6 +199,12 @@ std::optional<nlohmann::json> Settings::LoadObjectFromFile(std::string_view file
         LogObjectLoadError(filename, error);
         return std::nullopt;
     }
+    if (engine::CborNestsDeeperThan(*bytes, engine::kMaxJsonDepth)) {
+        LogObjectLoadError(filename, "it nests deeper than " +
+                                         std::to_string(engine::kMaxJsonDepth) + " levels" +
+                                         KeepDamagedFile(path));
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::from_cbor(*bytes);
     } catch (const nlohmann::json::exception& failure) {

@@ -10,6 +10,7 @@
 
 #include "core/Constants.h"
 #include "engine/Engine.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SystemLanguage.h"
 
@@ -38,8 +39,8 @@ std::optional<std::string> LoadResourceText(const std::string& path) {
 
 // The root of a locale file, or nothing when the text is not JSON or its root not an object.
 std::optional<nlohmann::json> ParseLocale(const std::string& text) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object())
+    std::optional<nlohmann::json> root = engine::ParseJsonText(text);
+    if (!root || !root->is_object())
         return std::nullopt;
     return root;
 }
@@ -93,47 +94,87 @@ void PushArgument(fmt::dynamic_format_arg_store<fmt::format_context>& store,
         argument.value());
 }
 
-// `text` with its placeholders filled, or `text` itself (logged) when it cannot be.
 // Field widths and precisions above this are refused: a text asking for a field a billion
 // characters wide would otherwise take the game's memory and seconds to build.
 constexpr long kMaxFieldWidth = 256;
 
-// The largest number written inside a placeholder's format spec ("{0:>12}" gives 12).
-long LargestSpecNumber(const std::string& text) {
-    long largest = 0;
-    bool inPlaceholder = false;
-    bool inSpec = false;
-    long current = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (!inPlaceholder && c == '{' && i + 1 < text.size() && text[i + 1] == '{') {
-            ++i;  // an escaped brace
-        } else if (c == '{') {
-            inPlaceholder = true;
-            inSpec = false;
-        } else if (c == ':' && inPlaceholder) {
-            inSpec = true;
-        } else if (c == '}') {
-            inPlaceholder = false;
-            inSpec = false;
-        }
-        if (inSpec && c >= '0' && c <= '9') {
-            current = std::min(current * 10 + (c - '0'), kMaxFieldWidth * 10);
-            largest = std::max(largest, current);
-        } else {
-            current = 0;
-        }
-    }
-    return largest;
+// The size of an integer argument (the only kind the formatting takes for a width or a
+// precision), 0 for any other.
+long double IntegerMagnitude(const TranslationArg& argument) {
+    return std::visit(
+        [](const auto& held) -> long double {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+                return std::fabs(static_cast<long double>(held));
+            else
+                return 0.0L;
+        },
+        argument.value());
 }
 
+// Whether a placeholder of `text` asks for a field wider (or a precision longer) than
+// kMaxFieldWidth, written in its format spec ("{0:>999999}") or taken from an argument
+// ("{0:>{1}}", "{:{}}"). A nested field whose argument is missing or no number is left to
+// the formatting, which refuses it.
+bool AsksForTooWideAField(const std::string& text, const std::vector<TranslationArg>& args) {
+    const auto tooWide = [&args](std::optional<std::size_t> index) {
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if ((!index || *index == i) && IntegerMagnitude(args[i]) > kMaxFieldWidth)
+                return true;
+        }
+        return false;
+    };
+    int depth = 0;        // 1 inside a placeholder, 2 inside a field nested in its spec
+    bool inSpec = false;  // after the placeholder's ':'
+    long number = 0;
+    std::optional<std::size_t> nestedIndex;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (depth == 0) {
+            if (c == '{' && i + 1 < text.size() && text[i + 1] == '{')
+                ++i;  // an escaped brace
+            else if (c == '{')
+                depth = 1, inSpec = false;
+            continue;
+        }
+        const bool digit = c >= '0' && c <= '9';
+        if (depth == 2) {
+            if (digit)
+                nestedIndex = (nestedIndex ? *nestedIndex : 0) * 10 + (c - '0');
+            if (c == '}') {
+                if (tooWide(nestedIndex))
+                    return true;
+                depth = 1;
+            }
+            continue;
+        }
+        if (inSpec && digit) {
+            number = std::min(number * 10 + (c - '0'), kMaxFieldWidth * 10);
+            if (number > kMaxFieldWidth)
+                return true;
+            continue;
+        }
+        number = 0;
+        if (c == ':' && !inSpec) {
+            inSpec = true;
+        } else if (c == '{') {
+            depth = 2;
+            nestedIndex.reset();
+        } else if (c == '}') {
+            depth = 0;
+        }
+    }
+    return false;
+}
+
+// `text` with its placeholders filled, or `text` itself (logged) when it cannot be.
 std::string FormatText(std::string_view key, const std::string& text,
                        const std::vector<TranslationArg>& args) {
-    if (LargestSpecNumber(text) > kMaxFieldWidth) {
+    if (AsksForTooWideAField(text, args)) {
         LogCoreError(
             fmt::format("Translation Service: Cannot format text for key: {} (a field "
                         "wider than {} characters)",
-                        key, kMaxFieldWidth));
+                        engine::Escaped(key), kMaxFieldWidth));
         return text;
     }
     fmt::dynamic_format_arg_store<fmt::format_context> store;
@@ -142,8 +183,8 @@ std::string FormatText(std::string_view key, const std::string& text,
     try {
         return fmt::vformat(text, store);
     } catch (const std::exception& failure) {
-        LogCoreError(fmt::format("Translation Service: Cannot format text for key: {} ({})", key,
-                                 failure.what()));
+        LogCoreError(fmt::format("Translation Service: Cannot format text for key: {} ({})",
+                                 engine::Escaped(key), failure.what()));
         return text;
     }
 }
@@ -196,18 +237,19 @@ void TranslationService::ResetState() {
 
 void TranslationService::LoadLocaleData() {
     if (std::find(locales.begin(), locales.end(), currentLocale) == locales.end()) {
-        LogCoreError(" Locale " + currentLocale + " Not found. Using ENGLISH");
+        LogCoreError(" Locale " + engine::Escaped(currentLocale) + " Not found. Using ENGLISH");
         currentLocale = ENGLISH;
     }
     std::optional<std::string> text = LoadResourceText(localePath + currentLocale);
     if (!text) {
-        LogCoreError(" Locale file for locale " + currentLocale + " Not found. Using ENGLISH");
+        LogCoreError(" Locale file for locale " + engine::Escaped(currentLocale) +
+                     " Not found. Using ENGLISH");
         currentLocale = ENGLISH;
         text = LoadResourceText(localePath + ENGLISH);
     }
     std::optional<nlohmann::json> root = text ? ParseLocale(*text) : std::nullopt;
     if (text && !root) {
-        LogCoreError(" Locale file for locale " + currentLocale +
+        LogCoreError(" Locale file for locale " + engine::Escaped(currentLocale) +
                      " is not a JSON object. Using ENGLISH");
         if (currentLocale != ENGLISH) {
             currentLocale = ENGLISH;
@@ -217,7 +259,8 @@ void TranslationService::LoadLocaleData() {
     }
     if (!root) {
         // Even English is unusable: the game runs on with every text showing its key.
-        LogCoreError(" No usable locale file in " + localePath + ". Texts show their keys");
+        LogCoreError(" No usable locale file in " + engine::Escaped(localePath) +
+                     ". Texts show their keys");
         root = nlohmann::json::object();
     }
     textData = std::move(root);
@@ -229,7 +272,7 @@ std::string TranslationService::GetText(std::string_view key,
         LoadLocaleData();
     auto member = textData->find(key);
     if (member == textData->end()) {
-        LogCoreError("Translation Service: Missing Translation For: " + std::string(key));
+        LogCoreError("Translation Service: Missing Translation For: " + engine::Escaped(key));
         return std::string(key);
     }
     std::string text;
@@ -239,7 +282,7 @@ std::string TranslationService::GetText(std::string_view key,
         text = member->get<std::string>();
     } else {
         // A number, list or empty object where a text belongs: as good as missing.
-        LogCoreError("Translation Service: Translation For: " + std::string(key) +
+        LogCoreError("Translation Service: Translation For: " + engine::Escaped(key) +
                      " is not a text");
         return std::string(key);
     }
@@ -255,7 +298,7 @@ std::string TranslationService::FindSingularOrPlural(
     if (chosen != forms.end() && chosen->is_string())
         return chosen->get<std::string>();
     LogCoreError(std::string("Translation Service: Missing Translation For singPlurKey: ") + form +
-                 " for key: " + std::string(key));
+                 " for key: " + engine::Escaped(key));
     return std::string(key);
 }
 

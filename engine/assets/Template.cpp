@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
+
+#include "engine/platform/JsonText.h"
+
 namespace engine {
 
 namespace {
@@ -11,8 +16,12 @@ bool ReadVec3(const nlohmann::json& node, const char* member, glm::vec3& value, 
     auto found = node.find(member);
     if (found == node.end())
         return true;
-    if (!found->is_array() || found->size() != 3 || !(*found)[0].is_number() ||
-        !(*found)[1].is_number() || !(*found)[2].is_number()) {
+    const auto isFloat = [](const nlohmann::json& number) {
+        return number.is_number() &&
+               std::fabs(number.get<double>()) <= std::numeric_limits<float>::max();
+    };
+    if (!found->is_array() || found->size() != 3 || !isFloat((*found)[0]) ||
+        !isFloat((*found)[1]) || !isFloat((*found)[2])) {
         error = fmt::format("{}: \"{}\" must be an array of three numbers", where, member);
         return false;
     }
@@ -100,22 +109,13 @@ bool ParseNode(const nlohmann::json& json, TemplateNode& node, std::string& erro
 
 std::optional<Template> ParseTemplate(const std::string& text, std::string path,
                                       std::string& error) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        // Parse again with exceptions on to learn where it breaks.
-        try {
-            nlohmann::json again = nlohmann::json::parse(text);
-            (void)again;
-            error = "not valid JSON";
-        } catch (const nlohmann::json::exception& failure) {  // number overflow is out_of_range
-            error = failure.what();
-        }
+    std::optional<nlohmann::json> json = ParseJsonText(text, &error);
+    if (!json)
         return std::nullopt;
-    }
     Template result;
     result.path = std::move(path);
     std::string rootName = result.path.substr(result.path.find_last_of('/') + 1);
-    if (!ParseNode(json, result.root, error, rootName))
+    if (!ParseNode(*json, result.root, error, rootName))
         return std::nullopt;
     // An instance takes the name of its template's file.
     result.root.name = rootName;

@@ -7,6 +7,7 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/DataFiles.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -15,11 +16,11 @@ namespace {
 
 // A line the outbox may hold: an object with a string "type".
 bool IsOutboxRecord(std::string_view line) {
-    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-    if (record.is_discarded() || !record.is_object())
+    std::optional<nlohmann::json> record = ParseJsonText(line);
+    if (!record || !record->is_object())
         return false;
-    auto type = record.find("type");
-    return type != record.end() && type->is_string();
+    auto type = record->find("type");
+    return type != record->end() && type->is_string();
 }
 
 // Where the outbox text first goes wrong, or nothing when every line is a record. The text

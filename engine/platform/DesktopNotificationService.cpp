@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/platform/DataFiles.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -25,12 +26,12 @@ void DesktopNotificationService::Load() {
         StartFresh(error);
         return;
     }
-    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    if (document.is_discarded()) {
-        StartFresh("it is not JSON");
+    std::optional<nlohmann::json> document = ParseJsonText(*text, &error);
+    if (!document) {
+        StartFresh(error);
         return;
     }
-    std::optional<NotificationState> state = NotificationStateFromJson(document, &error);
+    std::optional<NotificationState> state = NotificationStateFromJson(*document, &error);
     if (!state) {
         StartFresh(error);
         return;
@@ -40,9 +41,10 @@ void DesktopNotificationService::Load() {
 
 void DesktopNotificationService::StartFresh(const std::string& problem) {
     std::optional<std::filesystem::path> aside = MoveAsideDamaged(file_);
-    LogError(fmt::format(
-        "Notifications file {} cannot be used ({}); {}, and a fresh one is started", file_.string(),
-        problem, aside ? "it is kept as " + aside->string() : "it could not be moved aside"));
+    LogError(
+        fmt::format("Notifications file {} cannot be used ({}); {}, and a fresh one is started",
+                    file_.string(), Escaped(problem),
+                    aside ? "it is kept as " + aside->string() : "it could not be moved aside"));
     MutableState() = NotificationState{};
 }
 

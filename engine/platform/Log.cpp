@@ -4,6 +4,9 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -38,6 +41,42 @@ void LogError(std::string_view message) {
 }
 void LogDebug(std::string_view message) {
     spdlog::debug("{}", message);
+}
+
+std::string Escaped(std::string_view text, std::size_t limit) {
+    std::size_t kept = std::min(text.size(), limit);
+    // Never cut a UTF-8 sequence in two: step back over its continuation bytes.
+    if (kept < text.size()) {
+        while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80)
+            --kept;
+    }
+    std::string result;
+    result.reserve(kept + 16);
+    for (char c : text.substr(0, kept)) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\n':
+                result += "\\n";
+                break;
+            case '\r':
+                result += "\\r";
+                break;
+            case '\t':
+                result += "\\t";
+                break;
+            case '\\':
+                result += "\\\\";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F)
+                    result += fmt::format("\\x{:02x}", byte);
+                else
+                    result += c;
+        }
+    }
+    if (kept < text.size())
+        result += fmt::format("... ({} bytes in all)", text.size());
+    return result;
 }
 
 }  // namespace engine

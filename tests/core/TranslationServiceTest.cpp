@@ -282,4 +282,56 @@ TEST(TranslationFieldWidthTest, HugeFieldWidthsAreRefusedAndOrdinaryOnesFormat) 
     tavi::TranslationService::ResetState();
 }
 
+// A width or precision may also come from an argument ("{0:>{1}}"): a stored number as large
+// as a billion must be refused there too, and a literal after a nested field still counts.
+TEST(TranslationFieldWidthTest, WidthsAndPrecisionsFromArgumentsAreGuardedToo) {
+    testsupport::TempDir resources;
+    std::filesystem::create_directories(resources.Path() / "Locales");
+    std::ofstream(resources.Path() / "Locales" / "en.json") << R"({
+        "SelfWidth": "{0:>{0}}", "Precision": "{1:.{0}}", "Auto": "{:{}}",
+        "LiteralAfter": "{0:{1}.999999}", "Fits": "[{0:>{1}}]", "FitsPrecision": "{0:.{1}f}"})";
+    engine::EngineConfig config;
+    testsupport::TempDir data;
+    config.dataDir = data.Path();
+    config.resourcesDir = resources.Path();
+    engine::Engine engine(std::make_unique<engine::HeadlessBackend>(), config);
+    tavi::TranslationService::ResetState();
+    testsupport::LogCapture log;
+    auto& service = tavi::TranslationService::Instance();
+    EXPECT_EQ(service.GetText("SelfWidth", 1000000000), "{0:>{0}}");
+    EXPECT_EQ(service.GetText("Precision", 1000000000, 2.5), "{1:.{0}}");
+    EXPECT_EQ(service.GetText("Auto", 7, 1000000000), "{:{}}");
+    EXPECT_EQ(service.GetText("LiteralAfter", 2.5, 3), "{0:{1}.999999}");
+    EXPECT_EQ(log.Count("Cannot format text for key:"), 4);
+    EXPECT_EQ(service.GetText("Fits", 7, 5), "[    7]");
+    EXPECT_EQ(service.GetText("FitsPrecision", 2.5, 2), "2.50");
+    EXPECT_EQ(service.GetText("SelfWidth", 3), "  3");
+    tavi::TranslationService::ResetState();
+}
+
+// The saved language comes from a file: logged escaped and cut short, so a newline in it
+// cannot forge a log line and a huge one cannot make a huge line.
+TEST(TranslationLogTest, SavedLanguageIsLoggedEscapedAndCutShort) {
+    testsupport::TempDir resources;
+    std::filesystem::create_directories(resources.Path() / "Locales");
+    std::ofstream(resources.Path() / "Locales" / "en.json") << R"({"Where": "English"})";
+    engine::EngineConfig config;
+    testsupport::TempDir data;
+    config.dataDir = data.Path();
+    config.resourcesDir = resources.Path();
+    engine::Engine engine(std::make_unique<engine::HeadlessBackend>(), config);
+    tavi::TranslationService::ResetState();
+    testsupport::LogCapture log;
+    tavi::TranslationService::SetLocale("xx\n[error] forged\x1b[2J");
+    tavi::TranslationService::SetLocale(std::string(100000, 'z'));
+    EXPECT_TRUE(log.Contains("Locale xx\\n[error] forged\\x1b[2J Not found"));
+    for (const std::string& line : log.Lines()) {
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        EXPECT_LT(line.size(), 1000u);
+    }
+    EXPECT_EQ(tavi::TranslationService::GetStringLocaleStatic(), "en");
+    tavi::TranslationService::ResetState();
+}
+
 }  // namespace

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "core/JsonUtils.h"
+#include "core/Settings.h"
 #include "engine/assets/Template.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/DataFiles.h"
+#include "engine/platform/DesktopAnalyticsClient.h"
+#include "engine/platform/DesktopNotificationService.h"
 #include "engine/prefs/Preferences.h"
 #include "support/EngineFixture.h"
 
@@ -50,6 +57,60 @@ TEST(DamagedInputTest, APreferencesFileWhoseIndexDisagreesWithItsTableIsMovedAsi
     for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
         keptAside |= entry.path().filename().string().find(".damaged-") != std::string::npos;
     EXPECT_TRUE(keptAside) << "the damaged file was not kept";
+}
+
+// Files of the data folder nested far deeper than any the game writes: each walk over such a
+// tree (a copy, a comparison, a print, a CBOR read) once ran the stack out. Each is refused
+// with one line, kept aside, and the game goes on with a fresh one.
+class DeeplyNestedFileTest : public testsupport::EngineFixture {};
+
+TEST_F(DeeplyNestedFileTest, ADeeplyNestedDataFileIsRefusedKeptAsideAndStartedAfresh) {
+    const std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* file;
+        std::string content;
+        std::function<void(const std::filesystem::path&)> read;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"notifications.json", R"({"channels": )" + deepArray + "}",
+         [](const std::filesystem::path& file) {
+             engine::DesktopNotificationService service(file, std::nullopt, {});
+             EXPECT_TRUE(service.State().pending.empty());
+         },
+         "nests deeper than 64 levels"},
+        {"analytics-outbox.jsonl", R"({"type": "event", "value": )" + deepArray + "}\n",
+         [](const std::filesystem::path& file) { engine::DesktopAttributionService outbox(file); },
+         "Analytics outbox"},
+        {"progress.json", deepArray,
+         [](const std::filesystem::path&) {
+             nlohmann::json value;
+             EXPECT_FALSE(tavi::JsonUtils<nlohmann::json>::Load("progress.json", value));
+         },
+         "nests deeper than 64 levels"},
+        {"object.bin", std::string(100000, '\x81') + '\x00',
+         [](const std::filesystem::path&) {
+             EXPECT_FALSE(tavi::Settings::LoadObjectFromFile("object.bin").has_value());
+         },
+         "nests deeper than 64 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto file = DataDir() / c.file;
+        ASSERT_TRUE(engine::WriteFileAtomically(file, c.content));
+        log_.Clear();
+        c.read(file);
+        EXPECT_EQ(log_.Count("[error]"), 1);
+        EXPECT_EQ(log_.Count(c.line), 1);
+        bool keptAside = false;
+        for (const auto& entry : std::filesystem::directory_iterator(DataDir())) {
+            const std::string name = entry.path().filename().string();
+            keptAside |= name.rfind(std::string(c.file) + ".damaged-", 0) == 0;
+        }
+        EXPECT_TRUE(keptAside);
+        for (const std::string& line : log_.Lines())
+            EXPECT_LT(line.size(), 1000u);
+    }
 }
 
 }  // namespace
