@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
@@ -69,15 +71,33 @@ const nlohmann::json* FieldReader::Raw(std::string_view name) const {
 }
 
 void FieldReader::ReportBadField(std::string_view name, std::string_view problem) const {
-    LogError(fmt::format("{}: field \"{}\" {}", fileName_, name, problem));
+    LogError(fmt::format("{}: field \"{}\" {}", Escaped(fileName_), Escaped(name), problem));
+}
+
+void FieldReader::WarnAboutField(std::string_view name, std::string_view problem) const {
+    LogWarning(fmt::format("{}: field \"{}\" {}", Escaped(fileName_), Escaped(name), problem));
+}
+
+bool FieldReader::ToFloat(std::string_view name, const nlohmann::json& number, float& value) const {
+    if (!number.is_number())
+        return false;
+    const double wide = number.get<double>();
+    if (!(std::fabs(wide) <= std::numeric_limits<float>::max())) {
+        WarnAboutField(name, "holds a number beyond the range of a float; it is left as it was");
+        return false;
+    }
+    value = static_cast<float>(wide);
+    return true;
 }
 
 void FieldReader::Read(std::string_view name, bool& value) const {
     if (const auto* raw = Raw(name)) {
         if (raw->is_boolean()) {
             value = raw->get<bool>();
+        } else if (raw->is_number_unsigned()) {
+            value = raw->get<std::uint64_t>() != 0;
         } else if (raw->is_number_integer()) {
-            value = raw->get<int>() != 0;
+            value = raw->get<std::int64_t>() != 0;
         } else {
             ReportBadField(name, "is not a boolean");
         }
@@ -85,19 +105,41 @@ void FieldReader::Read(std::string_view name, bool& value) const {
 }
 
 void FieldReader::Read(std::string_view name, int& value) const {
-    if (const auto* raw = Raw(name)) {
-        if (raw->is_number()) {
-            value = raw->get<int>();
-        } else {
-            ReportBadField(name, "is not a number");
-        }
+    const auto* raw = Raw(name);
+    if (raw == nullptr)
+        return;
+    if (!raw->is_number()) {
+        ReportBadField(name, "is not a number");
+        return;
     }
+    constexpr auto kLowest = std::numeric_limits<int>::min();
+    constexpr auto kHighest = std::numeric_limits<int>::max();
+    bool fits = false;
+    if (raw->is_number_unsigned()) {
+        fits = raw->get<std::uint64_t>() <= static_cast<std::uint64_t>(kHighest);
+    } else if (raw->is_number_integer()) {
+        const auto whole = raw->get<std::int64_t>();
+        fits = whole >= kLowest && whole <= kHighest;
+    } else {
+        // Converting a double that an int cannot hold is undefined: check first.
+        const double number = raw->get<double>();
+        fits = std::isfinite(number) && number == std::floor(number) && number >= kLowest &&
+               number <= kHighest;
+    }
+    if (!fits) {
+        WarnAboutField(name, fmt::format("is not a whole number in the range of an integer; it "
+                                         "is left at {}",
+                                         value));
+        return;
+    }
+    value = raw->is_number_float() ? static_cast<int>(raw->get<double>())
+                                   : static_cast<int>(raw->get<std::int64_t>());
 }
 
 void FieldReader::Read(std::string_view name, float& value) const {
     if (const auto* raw = Raw(name)) {
         if (raw->is_number()) {
-            value = raw->get<float>();
+            ToFloat(name, *raw, value);
         } else {
             ReportBadField(name, "is not a number");
         }
@@ -117,7 +159,9 @@ void FieldReader::Read(std::string_view name, std::string& value) const {
 void FieldReader::Read(std::string_view name, glm::vec2& value) const {
     if (const auto* raw = Raw(name)) {
         if (raw->is_array() && raw->size() == 2 && (*raw)[0].is_number() && (*raw)[1].is_number()) {
-            value = {(*raw)[0].get<float>(), (*raw)[1].get<float>()};
+            glm::vec2 read;
+            if (ToFloat(name, (*raw)[0], read.x) && ToFloat(name, (*raw)[1], read.y))
+                value = read;
         } else {
             ReportBadField(name, "is not an array of two numbers");
         }
@@ -128,7 +172,10 @@ void FieldReader::Read(std::string_view name, glm::vec3& value) const {
     if (const auto* raw = Raw(name)) {
         if (raw->is_array() && raw->size() == 3 && (*raw)[0].is_number() && (*raw)[1].is_number() &&
             (*raw)[2].is_number()) {
-            value = {(*raw)[0].get<float>(), (*raw)[1].get<float>(), (*raw)[2].get<float>()};
+            glm::vec3 read;
+            if (ToFloat(name, (*raw)[0], read.x) && ToFloat(name, (*raw)[1], read.y) &&
+                ToFloat(name, (*raw)[2], read.z))
+                value = read;
         } else {
             ReportBadField(name, "is not an array of three numbers");
         }
@@ -151,8 +198,8 @@ void FieldReader::ReadColor(std::string_view name, glm::vec4& value) const {
         for (std::size_t i = 0; i < raw->size(); ++i) {
             if (!(*raw)[i].is_number())
                 numbers = false;
-            else
-                parsed[static_cast<int>(i)] = (*raw)[i].get<float>();
+            else if (!ToFloat(name, (*raw)[i], parsed[static_cast<int>(i)]))
+                return;  // reported
         }
         if (numbers) {
             value = parsed;
@@ -178,7 +225,7 @@ GameObject* FieldReader::ResolveValue(std::string_view name, const nlohmann::jso
     std::string path = value["ref"].get<std::string>();
     GameObject* target = ResolvePath(path);
     if (target == nullptr) {
-        ReportBadField(name, fmt::format("refers to \"{}\", which does not exist", path));
+        ReportBadField(name, fmt::format("refers to \"{}\", which does not exist", Escaped(path)));
     }
     return target;
 }

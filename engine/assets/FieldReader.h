@@ -2,7 +2,8 @@
 // The fields of one component in a template or scene file, with references to other objects
 // of the same file ({"ref": "Stage/Builds"} or {"ref": "UI/Play", "component": "UIController"})
 // resolved against the file's root object. A missing field leaves the target unchanged; a
-// field of the wrong shape is logged with the file and the field name.
+// field of the wrong shape is logged with the file and the field name, and so is a number
+// that its target cannot hold (1e300 or 2.5 for an integer, 1e300 for a float).
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -60,9 +61,13 @@ public:
     std::vector<GameObject*> ResolveRefList(std::string_view name) const;
     GameObject* ResolvePath(std::string_view path) const;
     void ReportBadField(std::string_view name, std::string_view problem) const;
+    // The same at warning level, for a value that is refused and replaced by a sound one.
+    void WarnAboutField(std::string_view name, std::string_view problem) const;
 
 private:
     GameObject* ResolveValue(std::string_view name, const nlohmann::json& value) const;
+    // A number of the file as a float, or false (reported) when it is none or beyond a float.
+    bool ToFloat(std::string_view name, const nlohmann::json& number, float& value) const;
 
     const nlohmann::json& fields_;
     Scene& scene_;

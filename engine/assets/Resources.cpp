@@ -11,8 +11,11 @@
 namespace engine {
 
 namespace {
-// Nested templates deeper than this are taken for a cycle.
-constexpr int kMaxNesting = 16;
+// Templates within templates deeper than this are refused.
+constexpr std::size_t kMaxNesting = 16;
+// The most objects one instantiation makes: the largest shipped template makes under a hundred,
+// and a few files that each hold several instances of the next would otherwise make millions.
+constexpr std::size_t kMaxObjectsPerInstance = 10000;
 }  // namespace
 
 struct Resources::PendingFields {
@@ -21,6 +24,16 @@ struct Resources::PendingFields {
     ObjectHandle fileRoot;
     const std::string* fileName;
     bool sceneScope;  // built straight from a scene file: paths start at the scene root
+};
+
+// One instantiation under way: the scene it builds in, the fields to read once it is built,
+// the templates whose instances are being built (outermost first, to recognise a template
+// that includes itself), and the objects made so far.
+struct Resources::Instantiation {
+    Scene& scene;
+    std::vector<PendingFields>& pending;
+    std::vector<const std::string*> templates;
+    std::size_t objects = 0;
 };
 
 Resources::Resources(std::filesystem::path root, const ComponentRegistry& registry)
@@ -71,12 +84,14 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourc
     std::string file = FileFor(resourcePath).string();
     auto text = LoadText(resourcePath);
     if (!text) {
-        ReportOnce(file, fmt::format("Resources: template {} not found ({})", resourcePath, file));
+        ReportOnce(file, fmt::format("Resources: template {} not found ({})", Escaped(resourcePath),
+                                     Escaped(file)));
     } else {
         std::string error;
         auto parsed = ParseTemplate(*text, std::string(resourcePath), error);
         if (!parsed) {
-            ReportOnce(file, fmt::format("Resources: {} does not parse: {}", file, error));
+            ReportOnce(file, fmt::format("Resources: {} does not parse: {}", Escaped(file),
+                                         Escaped(error, 2 * kLoggedTextLimit)));
         } else {
             // Each component's maker is looked up once, here; unknown component types are
             // reported once, here, and skipped when instantiating.
@@ -90,7 +105,8 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view resourc
                         ReportOnce(file + "#" + component.type,
                                    fmt::format("Resources: {}: object \"{}\" names an unknown "
                                                "component type \"{}\"",
-                                               file, node->name, component.type));
+                                               Escaped(file), Escaped(node->name),
+                                               Escaped(component.type)));
                     }
                 }
                 for (auto& child : node->children)
@@ -109,19 +125,46 @@ bool Resources::IsLoaded(std::string_view resourcePath) {
     return cache_.find(resourcePath) != cache_.end();
 }
 
-GameObject* Resources::Build(const TemplateNode& node, Scene& scene, Transform* parent,
-                             GameObject* fileRoot, const std::string& fileName,
-                             std::vector<PendingFields>& pending, int depth) {
+std::shared_ptr<const Template> Resources::NestedTemplate(const TemplateNode& node,
+                                                          const Instantiation& making) {
+    const std::string& outer = *making.templates.front();
+    for (std::size_t i = 0; i < making.templates.size(); ++i) {
+        if (*making.templates[i] != node.templatePath)
+            continue;
+        std::string chain;
+        for (std::size_t j = i; j < making.templates.size(); ++j)
+            chain += *making.templates[j] + " -> ";
+        chain += node.templatePath;
+        ReportOnce("cycle#" + chain, fmt::format("Resources: templates include themselves: {}",
+                                                 Escaped(chain, 2 * kLoggedTextLimit)));
+        return nullptr;
+    }
+    if (making.templates.size() > kMaxNesting) {
+        ReportOnce(outer + "#nesting",
+                   fmt::format("Resources: {}: templates nest too deep at \"{}\"", Escaped(outer),
+                               Escaped(node.templatePath)));
+        return nullptr;
+    }
+    return LoadTemplate(node.templatePath);
+}
+
+GameObject* Resources::Build(const TemplateNode& node, Transform* parent, GameObject* fileRoot,
+                             const std::string& fileName, Instantiation& making) {
+    if (making.objects >= kMaxObjectsPerInstance) {
+        const std::string& outer = *making.templates.front();
+        ReportOnce(outer + "#objects",
+                   fmt::format("Resources: {} makes more than {} objects; the rest is left out",
+                               Escaped(outer), kMaxObjectsPerInstance));
+        return nullptr;
+    }
     GameObject* object = nullptr;
     if (!node.templatePath.empty()) {
-        auto nested = depth < kMaxNesting ? LoadTemplate(node.templatePath) : nullptr;
-        if (depth >= kMaxNesting) {
-            ReportOnce(fileName + "#nesting", fmt::format("Resources: {}: templates nest too "
-                                                          "deep at \"{}\"",
-                                                          fileName, node.templatePath));
-        }
-        if (nested) {
-            object = Build(nested->root, scene, parent, nullptr, nested->path, pending, depth + 1);
+        if (auto nested = NestedTemplate(node, making)) {
+            making.templates.push_back(&nested->path);
+            object = Build(nested->root, parent, nullptr, nested->path, making);
+            making.templates.pop_back();
+            if (object == nullptr)
+                return nullptr;
             if (!node.name.empty())
                 object->SetName(node.name);
             if (!node.active)
@@ -134,7 +177,8 @@ GameObject* Resources::Build(const TemplateNode& node, Scene& scene, Transform* 
         }
     }
     if (object == nullptr) {
-        object = scene.CreateObject(node.name, parent);
+        object = making.scene.CreateObject(node.name, parent);
+        ++making.objects;
         object->activeSelf_ = node.active;
         object->transform().SetLocalPosition(node.position);
         object->transform().SetLocalEulerAngles(node.rotation);
@@ -148,11 +192,12 @@ GameObject* Resources::Build(const TemplateNode& node, Scene& scene, Transform* 
         if (!component)
             continue;  // reported when the template was loaded
         Component* attached = object->AttachComponent(std::move(component), false);
-        pending.push_back(PendingFields{Handle<Component>(attached), &source.fields,
-                                        ObjectHandle(fileRoot), &fileName, false});
+        making.pending.push_back(PendingFields{Handle<Component>(attached), &source.fields,
+                                               ObjectHandle(fileRoot), &fileName, false});
     }
     for (const auto& child : node.children) {
-        Build(child, scene, &object->transform(), fileRoot, fileName, pending, depth);
+        if (Build(child, &object->transform(), fileRoot, fileName, making) == nullptr)
+            break;  // the instantiation is full
     }
     return object;
 }
@@ -189,7 +234,8 @@ GameObject* Resources::Instantiate(std::string_view resourcePath, Scene& scene, 
 
 GameObject* Resources::Instantiate(const Template& source, Scene& scene, Transform* parent) {
     std::vector<PendingFields> pending = TakePendingList();
-    GameObject* root = Build(source.root, scene, parent, nullptr, source.path, pending, 0);
+    Instantiation making{scene, pending, {&source.path}};
+    GameObject* root = Build(source.root, parent, nullptr, source.path, making);
     ReadAndWake(pending, {root}, scene);
     ReturnPendingList(std::move(pending));
     return root;
@@ -198,9 +244,13 @@ GameObject* Resources::Instantiate(const Template& source, Scene& scene, Transfo
 void Resources::InstantiateScene(const Template& source, Scene& scene) {
     std::vector<PendingFields> pending;
     std::vector<GameObject*> roots;
+    Instantiation making{scene, pending, {&source.path}};
     for (const auto& child : source.root.children) {
         // Each root object of a scene file is the base of its own references.
-        roots.push_back(Build(child, scene, nullptr, nullptr, source.path, pending, 0));
+        GameObject* root = Build(child, nullptr, nullptr, source.path, making);
+        if (root == nullptr)
+            break;
+        roots.push_back(root);
     }
     for (auto& entry : pending) {
         if (entry.fileName == &source.path)

@@ -50,9 +50,15 @@ public:
 
 private:
     struct PendingFields;
-    GameObject* Build(const TemplateNode& node, Scene& scene, Transform* parent,
-                      GameObject* fileRoot, const std::string& fileName,
-                      std::vector<PendingFields>& pending, int depth);
+    struct Instantiation;
+    // Makes the object of `node` and its subtree; nullptr once the instantiation has made as
+    // many objects as one may.
+    GameObject* Build(const TemplateNode& node, Transform* parent, GameObject* fileRoot,
+                      const std::string& fileName, Instantiation& making);
+    // The template that a template node names, or nullptr (reported once) when it is missing,
+    // would include itself, or nests too deeply.
+    std::shared_ptr<const Template> NestedTemplate(const TemplateNode& node,
+                                                   const Instantiation& making);
     void ReadAndWake(std::vector<PendingFields>& pending, const std::vector<GameObject*>& roots,
                      Scene& scene);
     void ReportOnce(const std::string& key, const std::string& message);

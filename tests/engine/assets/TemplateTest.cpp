@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/Resources.h"
@@ -17,12 +20,14 @@ public:
     engine::ObjectHandle target;
     engine::Handle<Pointer> partner;
     float speed = 0.0f;
+    int count = 7;
     std::string label;
     bool awakeSawTarget = false;
     void ReadFields(const engine::FieldReader& fields) override {
         fields.Read("target", target);
         fields.Read("partner", partner);
         fields.Read("speed", speed);
+        fields.Read("count", count);
         fields.Read("label", label);
     }
     void Awake() override { awakeSawTarget = static_cast<bool>(target); }
@@ -116,6 +121,164 @@ TEST_F(TemplateTest, BadFieldsAndDanglingReferencesAreLoggedAndLeftAlone) {
     EXPECT_FALSE(odd->GetComponent<Pointer>()->target);
     EXPECT_TRUE(log.Contains("\"speed\""));
     EXPECT_TRUE(log.Contains("Nowhere"));
+}
+
+// Objects in the subtree of `object`, itself included.
+std::size_t CountObjects(const engine::GameObject& object) {
+    std::size_t count = 1;
+    for (int i = 0; i < object.ChildCount(); ++i)
+        count += CountObjects(*object.GetChild(i));
+    return count;
+}
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Templates that nest down to their depth limit in `levels` files, each holding three
+// instances of the next: 3^levels objects unless an instantiation is capped.
+std::vector<std::pair<std::string, std::string>> FanOut(int levels) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int level = 0; level < levels; ++level) {
+        const std::string next = "Prefabs/Fan" + std::to_string(level + 1);
+        const std::string child = R"({"template": ")" + next + R"("})";
+        files.emplace_back("Prefabs/Fan" + std::to_string(level),
+                           R"({"children": [)" + child + "," + child + "," + child + "]}");
+    }
+    files.emplace_back("Prefabs/Fan" + std::to_string(levels), "{}");
+    return files;
+}
+
+struct HostileTemplate {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* entry;
+    // The one error or warning line it gives.
+    std::string expectedLine;
+    bool instantiates;
+    std::size_t maxObjects;
+};
+
+// Hostile template files: each is refused with one line saying what is wrong, and none of
+// them hangs, overflows the stack or takes the memory.
+TEST_F(TemplateTest, HostileTemplatesAreRefusedWithOneLine) {
+    const std::string deepChildren =
+        Repeat(R"({"children": [)", 10000) + "{}" + Repeat("]}", 10000);
+    const std::string deepField = R"({"components": [{"type": "Pointer", "label": )" +
+                                  Repeat("[", 100000) + Repeat("]", 100000) + "}]}";
+    const std::vector<HostileTemplate> cases = {
+        {"includes itself",
+         {{"Prefabs/Self", R"({"children": [{"name": "Again", "template": "Prefabs/Self"}]})"}},
+         "Prefabs/Self",
+         "[error] Resources: templates include themselves: Prefabs/Self -> Prefabs/Self",
+         true,
+         2},
+        {"a cycle of three with three children each",
+         {{"Prefabs/A", R"({"children": [{"template": "Prefabs/B"}, {"template": "Prefabs/B"},
+                                         {"template": "Prefabs/B"}]})"},
+          {"Prefabs/B", R"({"children": [{"template": "Prefabs/C"}, {"template": "Prefabs/C"},
+                                         {"template": "Prefabs/C"}]})"},
+          {"Prefabs/C", R"({"children": [{"template": "Prefabs/A"}, {"template": "Prefabs/A"},
+                                         {"template": "Prefabs/A"}]})"}},
+         "Prefabs/A",
+         "[error] Resources: templates include themselves: Prefabs/A -> Prefabs/B -> "
+         "Prefabs/C -> Prefabs/A",
+         true,
+         1 + 3 + 9 + 27},
+        {"fans out to three to the fifteenth", FanOut(15), "Prefabs/Fan0",
+         "[error] Resources: Prefabs/Fan0 makes more than 10000 objects; the rest is left out",
+         true, 10000},
+        {"children nested ten thousand deep",
+         {{"Prefabs/Deep", deepChildren}},
+         "Prefabs/Deep",
+         "Prefabs/Deep.json does not parse: it nests deeper than 64 levels",
+         false,
+         0},
+        {"a field nested a hundred thousand deep",
+         {{"Prefabs/DeepField", deepField}},
+         "Prefabs/DeepField",
+         "Prefabs/DeepField.json does not parse: it nests deeper than 64 levels",
+         false,
+         0},
+        {"an integer field given 1e300",
+         {{"Prefabs/Huge", R"({"components": [{"type": "Pointer", "count": 1e300}]})"}},
+         "Prefabs/Huge",
+         "[warning] Prefabs/Huge: field \"count\" is not a whole number in the range of an "
+         "integer; it is left at 7",
+         true,
+         1},
+        {"an integer field given a fraction",
+         {{"Prefabs/Half", R"({"components": [{"type": "Pointer", "count": 2.5}]})"}},
+         "Prefabs/Half",
+         "[warning] Prefabs/Half: field \"count\" is not a whole number in the range of an "
+         "integer; it is left at 7",
+         true,
+         1},
+        {"a name with a line break and an escape",
+         {{"Prefabs/Forged", R"({"components": [{"type": "No\n[error] forged\u001b[2J"}]})"}},
+         "Prefabs/Forged",
+         "names an unknown component type \"No\\n[error] forged\\x1b[2J\"",
+         true,
+         1},
+    };
+    for (const HostileTemplate& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        testsupport::TempDir folder;
+        for (const auto& [path, text] : hostile.files) {
+            auto file = folder.Path() / (path + ".json");
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << text;
+        }
+        engine::Resources resources(folder.Path(), Eng().registry());
+        testsupport::LogCapture log;
+        engine::GameObject* made = resources.Instantiate(hostile.entry, SceneRef());
+        EXPECT_EQ(made != nullptr, hostile.instantiates);
+        if (made != nullptr) {
+            EXPECT_LE(CountObjects(*made), hostile.maxObjects);
+            if (auto* pointer = made->GetComponent<Pointer>()) {
+                EXPECT_EQ(pointer->count, 7);
+            }
+        }
+        int problems = 0;
+        for (const std::string& line : log.Lines()) {
+            if (line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0)
+                ++problems;
+            EXPECT_EQ(line.find('\n'), std::string::npos);
+            EXPECT_LT(line.size(), 1000u);
+        }
+        EXPECT_EQ(problems, 1) << (log.Lines().empty() ? "" : log.Lines().front());
+        EXPECT_EQ(log.Count(hostile.expectedLine), 1) << hostile.expectedLine;
+        SceneRef().ClearForLoad();
+    }
+}
+
+// Integer fields take whole numbers within their range and refuse the rest, keeping the value
+// they had.
+TEST_F(TemplateTest, IntegerFieldsTakeOnlyWholeNumbersInTheirRange) {
+    struct Case {
+        const char* value;
+        int expected;
+        bool warns;
+    };
+    const std::vector<Case> cases = {{"12", 12, false},       {"-3", -3, false},
+                                     {"4.0", 4, false},       {"2147483647", 2147483647, false},
+                                     {"2147483648", 7, true}, {"-1e10", 7, true},
+                                     {"1e300", 7, true},      {"0.5", 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Write("Prefabs/Count",
+              std::string(R"({"components": [{"type": "Pointer", "count": )") + c.value + "}]}");
+        engine::Resources resources(folder_.Path(), Eng().registry());
+        testsupport::LogCapture log;
+        auto* made = resources.Instantiate("Prefabs/Count", SceneRef());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetComponent<Pointer>()->count, c.expected);
+        EXPECT_EQ(log.Count("[warning] Prefabs/Count: field \"count\""), c.warns ? 1 : 0);
+        SceneRef().ClearForLoad();
+    }
 }
 
 }  // namespace
