@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/Engine.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/render/RenderWorld.h"
@@ -14,6 +16,8 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr int kParticleCeiling = 4096;
+// Particles per second: more than the largest storage can show in a frame is no effect.
+constexpr float kMaxRate = 10000.0f;
 
 // Bright flake colours for confetti.
 constexpr std::array<glm::vec4, 5> kConfettiColors{{
@@ -70,7 +74,12 @@ void ParticleEffect::ReadFields(const FieldReader& fields) {
     fields.Read("loop", loop_);
     fields.Read("playOnEnable", playOnEnable_);
     fields.Read("maxParticles", maxParticles_);
-    rate_ = std::max(rate_, 0.0f);
+    if (!(rate_ >= 0.0f && rate_ <= kMaxRate)) {
+        fields.WarnAboutField("rate", fmt::format("is outside 0 to {} particles a second; "
+                                                  "held to that",
+                                                  kMaxRate));
+        rate_ = rate_ > kMaxRate ? kMaxRate : 0.0f;
+    }
     burstCount_ = std::max(burstCount_, 0);
     life_ = std::max(life_, 0.01f);
     maxParticles_ = std::clamp(maxParticles_, 0, kParticleCeiling);
@@ -153,10 +162,15 @@ void ParticleEffect::Simulate(float step) {
         return;
     }
     emitCarry_ += rate_ * step;
-    while (emitCarry_ >= 1.0f) {
-        emitCarry_ -= 1.0f;
+    const float due = std::floor(emitCarry_);
+    emitCarry_ -= due;
+    // What the storage cannot take this frame is dropped, not owed to the next one.
+    const auto capacity = static_cast<std::size_t>(maxParticles_);
+    const std::size_t room = particles_.size() < capacity ? capacity - particles_.size() : 0;
+    const std::size_t count =
+        due >= static_cast<float>(room) ? room : static_cast<std::size_t>(due);
+    for (std::size_t i = 0; i < count; ++i)
         Emit(origin);
-    }
     if (!loop_ && playTime_ >= duration_)
         playing_ = false;
 }

@@ -13,12 +13,14 @@
 //
 // Template fields (all optional; defaults in brackets):
 //   {"type": "ParticleEffect", "kind": "fire" ["fire"], "color": "#FF8020" [orange],
-//    "rate": 30 [particles per second while emitting], "count": 40 [particles per burst],
+//    "rate": 30 [particles per second while emitting, 0 to 10000], "count": 40 [particles
+//    per burst],
 //    "life": 1 [seconds], "speed": 2 [units per second], "size": 0.4 [units across],
 //    "spread": 0.5 [radius of the birth patch], "duration": 2 [seconds of emission when not
 //    looping], "loop": [true for fire, false for the others], "playOnEnable": true,
 //    "maxParticles": 256}
-// A looping burst throws again once per "life".
+// A looping burst throws again once per "life". A rate outside its range is held to it (with
+// a warning), and a frame emits no more particles than the storage has room for.
 
 #include <cstdint>
 #include <glm/glm.hpp>

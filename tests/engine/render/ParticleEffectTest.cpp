@@ -105,6 +105,23 @@ TEST_F(ParticleEffectTest, AnUnknownKindIsLoggedAndBurnsAsFire) {
     EXPECT_TRUE(log_.Contains("[error] Prefabs/Effect: field \"kind\""));
 }
 
+// A rate of billions a second once hung the frame: rates are held to a documented range (one
+// warning), and a frame never emits more than the effect's storage can take.
+TEST_F(ParticleEffectTest, AHugeRateIsClampedAndAFrameEmitsNoMoreThanTheStorageHolds) {
+    ParticleEffect* effect =
+        MakeEffect({{"kind", "fire"}, {"rate", 3e9}, {"life", 5.0}, {"maxParticles", 64}});
+    EXPECT_EQ(log_.Count("[warning] Prefabs/Effect: field \"rate\""), 1);
+    effect->Simulate(1.0f / 60.0f);
+    EXPECT_EQ(effect->Particles().size(), 64u);
+    RunFrames(3);
+    EXPECT_EQ(effect->Particles().size(), 64u);
+
+    ParticleEffect* backwards = MakeEffect({{"kind", "fire"}, {"rate", -5}});
+    EXPECT_EQ(log_.Count("[warning] Prefabs/Effect: field \"rate\""), 2);
+    backwards->Simulate(1.0f);
+    EXPECT_TRUE(backwards->Particles().empty());
+}
+
 TEST_F(ParticleEffectTest, DeactivatingClearsTheEffectAndTakesItOffTheDrawList) {
     ParticleEffect* effect = MakeEffect({{"kind", "fire"}});
     RunFrames(10);
