@@ -194,6 +194,8 @@ int App::Run() {
     // The stage's buildings, its people, the player and the ladder are made from these by
     // name: read them behind the boot screen, not in the game scene's first frame.
     engine.sceneLoader().AlsoPreload("Prefabs");
+    for (std::string& required : RequiredTemplates())
+        engine.sceneLoader().AlsoRequire(std::move(required));
     engine::InstallGuiServices(engine);
     engine::PlatformOptions platform;
     platform.openedFromNotification = options_.openedFromNotification;

@@ -1,6 +1,8 @@
 #include "game/AllComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/player/PlayerController.h"
+#include "game/stage/StageController.h"
 
 namespace rooftops {
 
@@ -13,6 +15,12 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterPlayerComponents(registry);
     RegisterUiComponents(registry);
     RegisterSoundComponents(registry);
+}
+
+std::vector<std::string> RequiredTemplates() {
+    std::vector<std::string> templates = StageController::BuildTemplates();
+    templates.emplace_back(PlayerController::CharacterTemplate());
+    return templates;
 }
 
 }  // namespace rooftops

@@ -1,12 +1,19 @@
 #pragma once
 // Registration of every component type the game's templates and scenes can name.
 
+#include <string>
+#include <vector>
+
 #include "core/CoreComponents.h"
 
 namespace rooftops {
 
 // Engine, framework, game and screens.
 void RegisterAllComponents(engine::ComponentRegistry& registry);
+
+// The templates that the game makes by name and cannot be played without: the buildings and
+// the character. (A missing person or ladder part leaves a gap; these stall the game.)
+std::vector<std::string> RequiredTemplates();
 
 // Game flow (game/flow/FlowComponents.cpp).
 void RegisterFlowComponents(engine::ComponentRegistry& registry);

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
@@ -13,15 +15,17 @@ namespace {
 // A held load stops here until its activation is allowed.
 constexpr float kHeldProgress = 0.9f;
 
-// Loads (and so caches) every template that a scene names by a template node.
-void PreloadNested(Resources& resources, const TemplateNode& node) {
-    if (!node.templatePath.empty()) {
+// Loads (and so caches) every template that a scene names by a template node, each once: a
+// template that includes itself is read once here and refused when it is instantiated.
+void PreloadNested(Resources& resources, const TemplateNode& node,
+                   std::set<std::string, std::less<>>& seen) {
+    if (!node.templatePath.empty() && seen.insert(node.templatePath).second) {
         if (auto nested = resources.LoadTemplate(node.templatePath)) {
-            PreloadNested(resources, nested->root);
+            PreloadNested(resources, nested->root, seen);
         }
     }
     for (const auto& child : node.children)
-        PreloadNested(resources, child);
+        PreloadNested(resources, child, seen);
 }
 // Loads (and so caches) every template file in `folder` of the resources and below.
 void PreloadFolder(Resources& resources, const std::string& folder) {
@@ -47,6 +51,10 @@ void SceneLoader::AlsoPreload(std::string resourceFolder) {
     preloadFolders_.push_back(std::move(resourceFolder));
 }
 
+void SceneLoader::AlsoRequire(std::string templatePath) {
+    requiredTemplates_.push_back(std::move(templatePath));
+}
+
 SceneLoader::~SceneLoader() {
     if (worker_.joinable())
         worker_.join();
@@ -56,11 +64,24 @@ void SceneLoader::Parse(const std::shared_ptr<SceneLoadOperation>& operation) {
     Resources& resources = engine_.resources();
     auto scene = resources.LoadTemplate("Scenes/" + operation->sceneName_);
     if (scene) {
-        PreloadNested(resources, scene->root);
+        std::set<std::string, std::less<>> seen;
+        PreloadNested(resources, scene->root, seen);
         for (const std::string& folder : preloadFolders_)
             PreloadFolder(resources, folder);
-        operation->parsedScene_ = scene;
-        operation->progress_.store(kHeldProgress);
+        std::string missing;
+        for (const std::string& required : requiredTemplates_) {
+            if (!resources.LoadTemplate(required))
+                missing += (missing.empty() ? "" : ", ") + required;
+        }
+        if (missing.empty()) {
+            operation->parsedScene_ = scene;
+            operation->progress_.store(kHeldProgress);
+        } else {
+            // The template's own fault was logged when it was looked for.
+            LogError(fmt::format("Scene loader: scene \"{}\" cannot be played without {}",
+                                 Escaped(operation->sceneName_), missing));
+            operation->failed_.store(true);
+        }
     } else {
         operation->failed_.store(true);
     }
@@ -96,7 +117,7 @@ void SceneLoader::ActivatePending() {
         LogError(
             fmt::format("Scene loader: scene \"{}\" cannot be loaded; staying on the current "
                         "scene",
-                        operation->sceneName_));
+                        Escaped(operation->sceneName_)));
         pending_.reset();
         return;
     }

@@ -52,6 +52,10 @@ public:
     // scene, on the loader's thread: what the scene's code instantiates by name later (a stage's
     // buildings, its people) then needs no file reading or parsing in its first frame.
     void AlsoPreload(std::string resourceFolder);
+    // A template that every scene loaded from now on cannot be played without (the game makes
+    // its buildings and its character from theirs by name). A load whose required template is
+    // missing or does not parse fails, as a missing scene does, and the log names it.
+    void AlsoRequire(std::string templatePath);
 
 private:
     void Parse(const std::shared_ptr<SceneLoadOperation>& operation);
@@ -59,6 +63,7 @@ private:
     Engine& engine_;
     bool background_;
     std::vector<std::string> preloadFolders_;
+    std::vector<std::string> requiredTemplates_;
     std::shared_ptr<SceneLoadOperation> pending_;
     std::thread worker_;
 };

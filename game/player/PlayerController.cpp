@@ -45,6 +45,10 @@ engine::GameObject* Ptr(const engine::ObjectHandle& object) {
 
 }  // namespace
 
+const char* PlayerController::CharacterTemplate() {
+    return kPlayerTemplate;
+}
+
 PlayerController::PlayerController() : optionsUtils(&tavi::OptionsUtils::Instance()) {
     peopleList.reserve(kFollowersKept);
 }

@@ -42,6 +42,8 @@ class UIController;
 class PlayerController final : public WalkListener {
 public:
     PlayerController();
+    // The template the character is made from.
+    static const char* CharacterTemplate();
 
     // Keeps both links, initialises the ladder builder and sets the camera offsets. Called
     // once, when the game flow controller is created.

@@ -81,6 +81,14 @@ void StageController::LoadData() {
     currentStage = tavi::Settings::LoadInt("SettingsCurrentStage", 1);
 }
 
+std::vector<std::string> StageController::BuildTemplates() {
+    std::vector<std::string> templates;
+    for (std::size_t number = 1; number <= kBuildTemplates.size(); ++number)
+        templates.push_back(fmt::format("{}{}", kBuildTemplatePrefix, number));
+    templates.emplace_back(kFinishTemplate);
+    return templates;
+}
+
 void StageController::DrawStage() {
     tavi::Utils::ObjectDeleteChilds(buildsLayer ? &buildsLayer->transform() : nullptr);
     currentBuild = 0;

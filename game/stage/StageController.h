@@ -22,6 +22,9 @@ namespace rooftops {
 
 class StageController final : public engine::Component {
 public:
+    // The templates of the buildings a stage is drawn from.
+    static std::vector<std::string> BuildTemplates();
+
     // Loads the stage number. Called once by the game flow when it is created.
     void Initialize();
     // The stage number read at Initialize; generation does not depend on it.

@@ -74,29 +74,39 @@ TEST(BootRunTest, AnalyticsConnectsBeforeAnyEvent) {
     EXPECT_EQ(nlohmann::json::parse(first).value("type", ""), "connect");
 }
 
-TEST(BootRunTest, AMissingGameSceneKeepsTheBootScreenUp) {
-    TempDir resources;
-    std::filesystem::copy(ROOFTOPS_TEST_RESOURCES, resources.Path(),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::remove(resources.Path() / "Scenes" / "Game.json");
-    TempDir data;
-    auto dump = data.Path() / "scene.json";
-    auto run = RunGame({"--headless", "--frames", "60", "--data-dir", data.Path().string(),
-                        "--resources", resources.Path().string(), "--dump-scene", dump.string()});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.err.find("[error]"), std::string::npos);
-    EXPECT_NE(run.err.find("Game"), std::string::npos);
-    std::ifstream in(dump);
-    auto scene = nlohmann::json::parse(in, nullptr, false);
-    EXPECT_TRUE(HasRoot(scene, "Splash"));
-    bool message = false;
-    for (const auto& object : scene["objects"]) {
-        if (object["path"] == "Splash/Message" && !object["labels"].empty() &&
-            !object["labels"][0].get<std::string>().empty()) {
-            message = true;
+// A game that cannot be played (its scene, a building or the character missing from the
+// resources) keeps the boot screen up with its message, and the log names what is missing.
+TEST(BootRunTest, AMissingGameSceneOrTemplateKeepsTheBootScreenUpWithItsMessage) {
+    for (const char* missing : {"Scenes/Game.json", "Prefabs/Build2.json",
+                                "Prefabs/BuildFinish.json", "Prefabs/Player/Player1.json"}) {
+        SCOPED_TRACE(missing);
+        TempDir resources;
+        std::filesystem::copy(ROOFTOPS_TEST_RESOURCES, resources.Path(),
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove(resources.Path() / missing);
+        TempDir data;
+        auto dump = data.Path() / "scene.json";
+        auto run =
+            RunGame({"--headless", "--frames", "60", "--data-dir", data.Path().string(),
+                     "--resources", resources.Path().string(), "--dump-scene", dump.string()});
+        EXPECT_EQ(run.exitCode, 0);
+        std::string name = missing;
+        name = name.substr(0, name.size() - 5);  // the resource path, without ".json"
+        EXPECT_NE(run.err.find("[error]"), std::string::npos);
+        EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+        std::ifstream in(dump);
+        auto scene = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_TRUE(HasRoot(scene, "Splash"));
+        EXPECT_FALSE(HasRoot(scene, "Stage"));
+        bool message = false;
+        for (const auto& object : scene["objects"]) {
+            if (object["path"] == "Splash/Message" && !object["labels"].empty() &&
+                !object["labels"][0].get<std::string>().empty()) {
+                message = true;
+            }
         }
+        EXPECT_TRUE(message);
     }
-    EXPECT_TRUE(message);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/Engine.h"
 #include "engine/assets/ModuleRegistration.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "game/AllComponents.h"
 #include "support/EngineFixture.h"
 #include "support/TestPlatformServices.h"
@@ -87,6 +90,43 @@ TEST(SceneLoaderFramesTest, TheFrameBeforeAReplacementIsNotDrawnAndTheNewScenesF
     engine.RunFrame();
     EXPECT_EQ(drawn, 4);
     EXPECT_TRUE(log.Contains("cannot be loaded"));
+}
+
+// A scene reaching a template that includes itself is read through the preload without
+// running the stack out and plays without the cycle (one line names it); a scene whose
+// required template is missing fails to load, and the log says which template it lacks.
+TEST(SceneLoaderHostileTest, ACycleIsReadOnceAndAMissingRequiredTemplateFailsTheLoad) {
+    testsupport::TempDir resources;
+    testsupport::TempDir dataDir;
+    const auto write = [&resources](const std::string& path, const std::string& text) {
+        const auto file = resources.Path() / (path + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    write("Scenes/Loop", R"({"children": [{"name": "Loop", "template": "Prefabs/Loop"}]})");
+    write("Prefabs/Loop", R"({"children": [{"name": "Again", "template": "Prefabs/Loop"}]})");
+    engine::EngineConfig config;
+    config.dataDir = dataDir.Path();
+    config.resourcesDir = resources.Path();
+    config.persistentPrefs = false;
+    engine::Engine engine(std::make_unique<engine::HeadlessBackend>(), config);
+    testsupport::LogCapture log;
+
+    auto looping = engine.sceneLoader().LoadAsync("Loop");
+    EXPECT_FALSE(looping->Failed());
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_TRUE(looping->IsDone());
+    EXPECT_NE(engine.scene().Find("Loop/Again"), nullptr);
+    EXPECT_EQ(log.Count("[error]"), 1);
+    EXPECT_EQ(log.Count("templates include themselves: Prefabs/Loop -> Prefabs/Loop"), 1);
+
+    engine.sceneLoader().AlsoRequire("Prefabs/Loop");
+    engine.sceneLoader().AlsoRequire("Prefabs/Build9");
+    auto lacking = engine.sceneLoader().LoadAsync("Loop");
+    EXPECT_TRUE(lacking->Failed());
+    EXPECT_EQ(log.Count("scene \"Loop\" cannot be played without Prefabs/Build9"), 1);
+    EXPECT_TRUE(log.Contains("Prefabs/Build9 not found"));
 }
 
 }  // namespace
