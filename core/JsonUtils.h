@@ -4,12 +4,22 @@
 // example through NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE) and a default value. Files are written
 // compactly and replaced atomically, so a failed write keeps the earlier content. Every
 // failure is logged and turned into false, with the output value reset to T's default.
+// nlohmann reads a number into an integer with a plain cast, which is undefined for a number
+// the integer cannot hold (1e300 in a file), and so is reading 1e300 into a float: a T with
+// such fields reads them through ReadNumber in its from_json, which refuses such a number
+// with an exception.
 
+#include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "core/Constants.h"
 #include "engine/Engine.h"
@@ -26,6 +36,49 @@ bool DataFileExists(const std::string& path);
 // Moves a file that does not decode out of the way, so that nothing written later replaces
 // it unseen. Returns the note for the log line that reports the failure.
 std::string KeepDamagedFile(const std::string& path);
+
+// ReadNumber's integer case: `number` itself into `value`.
+template <class Integer>
+void ReadWholeNumber(const nlohmann::json& number, const char* name, Integer& value) {
+    bool fits = false;
+    if (number.is_number_float()) {
+        // The bounds as doubles, both exact: the least value, and one past the greatest.
+        const double below = static_cast<double>(std::numeric_limits<Integer>::min());
+        const double above =
+            std::numeric_limits<Integer>::is_signed
+                ? -below
+                : 2.0 * static_cast<double>(std::numeric_limits<Integer>::max() / 2 + 1);
+        const double wide = number.get<double>();
+        fits = wide >= below && wide < above && wide == std::floor(wide);
+    } else if (number.is_number_unsigned()) {
+        fits = std::in_range<Integer>(number.get<std::uint64_t>());
+    } else if (number.is_number_integer()) {
+        fits = std::in_range<Integer>(number.get<std::int64_t>());
+    } else {
+        value = number.get<Integer>();  // not a number: nlohmann's type error
+        return;
+    }
+    if (!fits)
+        throw std::out_of_range(std::string("\"") + name + "\" is no whole number in range");
+    value = number.is_number_float() ? static_cast<Integer>(number.get<double>())
+                                     : static_cast<Integer>(number.get<std::int64_t>());
+}
+
+// Reads `object[name]` into the number `value`; throws std::out_of_range when it is a number
+// that `Number` cannot hold (for an integer, also one that is not whole), and nlohmann's own
+// errors when it is missing or no number.
+template <class Number>
+void ReadNumber(const nlohmann::json& object, const char* name, Number& value) {
+    const nlohmann::json& number = object.at(name);
+    if constexpr (std::is_floating_point_v<Number>) {
+        const double wide = number.get<double>();  // nlohmann's type error when no number
+        if (!(std::fabs(wide) <= static_cast<double>(std::numeric_limits<Number>::max())))
+            throw std::out_of_range(std::string("\"") + name + "\" is beyond a float's range");
+        value = static_cast<Number>(wide);
+    } else {
+        ReadWholeNumber(number, name, value);
+    }
+}
 
 template <class T>
 class JsonUtils final {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/platform/DataFiles.h"
 #include "support/EngineFixture.h"
@@ -17,6 +18,19 @@ struct Progress {
     bool operator==(const Progress&) const = default;
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Progress, name, stage, times)
+
+// The same record read with its numbers checked, as a type with integer or float fields must.
+struct CheckedProgress {
+    std::int32_t stage = 0;
+    float time = 0.0f;
+};
+inline void to_json(nlohmann::json& json, const CheckedProgress& progress) {
+    json = {{"stage", progress.stage}, {"time", progress.time}};
+}
+inline void from_json(const nlohmann::json& json, CheckedProgress& progress) {
+    tavi::ReadNumber(json, "stage", progress.stage);
+    tavi::ReadNumber(json, "time", progress.time);
+}
 
 }  // namespace rooftops_test
 
@@ -95,6 +109,32 @@ TEST_F(JsonUtilsTest, ANumberBeyondADoubleIsADamagedFileNotACrash) {
     EXPECT_EQ(data, Progress{});
     EXPECT_TRUE(log_.Contains("JsonUtils: Error Reading Json Format from file: huge.json"));
     EXPECT_EQ(DamagedCopies("huge.json"), 1);
+}
+
+// A number that the field cannot hold (1e300 for an int32 or a float; 2.5 for an int32) was
+// undefined behaviour in the conversion: it is a file that does not decode.
+TEST_F(JsonUtilsTest, NumbersTheFieldsCannotHoldAreRefused) {
+    struct Case {
+        const char* text;
+        bool loads;
+    };
+    const std::vector<Case> cases = {{R"({"stage": 12, "time": 1.5})", true},
+                                     {R"({"stage": 4.0, "time": -3e38})", true},
+                                     {R"({"stage": 1e300, "time": 1})", false},
+                                     {R"({"stage": 2147483648, "time": 1})", false},
+                                     {R"({"stage": -2147483649, "time": 1})", false},
+                                     {R"({"stage": 2.5, "time": 1})", false},
+                                     {R"({"stage": 1, "time": 1e300})", false},
+                                     {R"({"stage": "3", "time": 1})", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteRaw("checked.json", c.text);
+        log_.Clear();
+        rooftops_test::CheckedProgress read;
+        EXPECT_EQ(tavi::JsonUtils<rooftops_test::CheckedProgress>::Load("checked.json", read),
+                  c.loads);
+        EXPECT_EQ(log_.Count("Error Reading Json Format from file: checked.json"), c.loads ? 0 : 1);
+    }
 }
 
 TEST_F(JsonUtilsTest, SaveIntoAMissingFolderFailsAndLeavesNothing) {
