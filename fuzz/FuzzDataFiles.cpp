@@ -24,7 +24,25 @@ struct SavedProgress {
     std::vector<std::int32_t> stages;
     std::map<std::string, bool> flags;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SavedProgress, coins, volume, name, stages, flags)
+// Written as the macro would; read with the numbers checked, as JsonUtils asks of a type
+// with integer or float fields.
+void to_json(nlohmann::json& json, const SavedProgress& progress) {
+    json = {{"coins", progress.coins},
+            {"volume", progress.volume},
+            {"name", progress.name},
+            {"stages", progress.stages},
+            {"flags", progress.flags}};
+}
+void from_json(const nlohmann::json& json, SavedProgress& progress) {
+    tavi::ReadNumber(json, "coins", progress.coins);
+    tavi::ReadNumber(json, "volume", progress.volume);
+    json.at("name").get_to(progress.name);
+    progress.stages.clear();
+    for (const nlohmann::json& stage : json.at("stages")) {
+        tavi::ReadWholeNumber(stage, "stages", progress.stages.emplace_back());
+    }
+    json.at("flags").get_to(progress.flags);
+}
 
 void CheckJsonFile(const std::uint8_t* data, std::size_t size) {
     const auto folder = fuzzsupport::Engine().DataDir();

@@ -54,6 +54,10 @@ void RemoveScratch() {
 
 }  // namespace
 
+void QuietLogging() {
+    Sink();
+}
+
 const std::filesystem::path& ScratchRoot() {
     static const std::filesystem::path root = [] {
         auto made = std::filesystem::temp_directory_path() /

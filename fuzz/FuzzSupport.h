@@ -26,6 +26,10 @@ struct EngineSetup {
 // The process's engine, made on first use with `setup` (later calls ignore it).
 engine::Engine& Engine(const EngineSetup& setup = {});
 
+// Counts error lines instead of printing any, without making the process's engine (for a
+// target that makes an engine of its own per input).
+void QuietLogging();
+
 // The throwaway root of this process; removed at exit.
 const std::filesystem::path& ScratchRoot();
 // Removes everything inside `folder`, keeping the folder itself.
