@@ -351,27 +351,37 @@ TEST_F(PlayerControllerTest, FallReleasesCameraPlaysDeadEffectAndEndsThePlay) {
 
 // A fall ends on the street, short of the next roof or beyond it, not on a shelf in the air.
 TEST_F(PlayerControllerTest, AFallenBodyComesToRestOnTheStreet) {
-    for (const bool beyond : {false, true}) {
-        GoHome();
-        RedrawWithLimit(60);
-        StartPlay();
-        // The ladder's end over the middle of the gap, or 1.5 past the next roof's far edge:
-        // over the street either way.
-        const float ladderZ =
-            stage->GetCurrentBuildModel().ladderPointObject->transform().Position().z;
-        const BuildModel& next = stage->GetNextBuildModel();
-        const float endZ = beyond ? next.endPoint->transform().Position().z + 1.5f
-                                  : 0.5f * (ladderZ + next.startPoint->transform().Position().z);
-        HoldForParts(static_cast<int>((endZ - ladderZ) / LadderController::PartPitch) + 1);
-        for (int i = 0; i < 60 * 10 && player->IsPlaying(); ++i)
-            RunFrames(1);
-        ASSERT_FALSE(player->IsPlaying()) << "the character fell";
-        RunFrames(60 * 5);  // the body comes to rest
-        // However it lies (on its back, or on its head against a wall), the body's origin is
-        // within its 1.8 of height above the street.
-        const glm::vec3 body = player->PlayerObject()->transform().Position();
-        EXPECT_LT(body.y, 1.9f) << (beyond ? "beyond the roof" : "short of it");
-        EXPECT_GT(body.y, -0.3f) << (beyond ? "beyond the roof" : "short of it");
+    for (const char* building : {"Build1", "Build2", "Build3"}) {
+        for (const bool beyond : {false, true}) {
+            const std::string where =
+                std::string(building) + (beyond ? ", beyond the roof" : ", short of it");
+            // A fresh row whose first crossing goes onto this kind of building.
+            for (int row = 0;
+                 row < 100 && stage->GetNextBuildModel().buildObject->Name() != building; ++row)
+                GoHome();
+            ASSERT_EQ(stage->GetNextBuildModel().buildObject->Name(), building);
+            RedrawWithLimit(60);
+            StartPlay();
+            // The ladder's end over the middle of the gap, or 1.5 past the next roof's far
+            // edge: over the street either way.
+            const float ladderZ =
+                stage->GetCurrentBuildModel().ladderPointObject->transform().Position().z;
+            const BuildModel& next = stage->GetNextBuildModel();
+            const float endZ = beyond
+                                   ? next.endPoint->transform().Position().z + 1.5f
+                                   : 0.5f * (ladderZ + next.startPoint->transform().Position().z);
+            HoldForParts(static_cast<int>((endZ - ladderZ) / LadderController::PartPitch) + 1);
+            for (int i = 0; i < 60 * 10 && player->IsPlaying(); ++i)
+                RunFrames(1);
+            ASSERT_FALSE(player->IsPlaying()) << "the character fell, " << where;
+            RunFrames(60 * 5);  // the body comes to rest
+            // However it lies (on its back, or on its head against a wall), the body's origin
+            // is within its 1.8 of height above the street.
+            const glm::vec3 body = player->PlayerObject()->transform().Position();
+            EXPECT_LT(body.y, 1.9f) << where;
+            EXPECT_GT(body.y, -0.3f) << where;
+            GoHome();
+        }
     }
 }
 
