@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/Canvas.h"
+#include "engine/gui/GuiCanvases.h"
 #include "engine/gui/GuiLayout.h"
+#include "engine/gui/RectTransform.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/gui/GuiTestScene.h"
 
@@ -91,6 +93,43 @@ TEST_F(GuiLayoutTest, ScreenCentreOnlyForActiveObjectsOnACanvas) {
     EXPECT_FLOAT_EQ(centre->y, 250.0f);
     EXPECT_FALSE(engine::gui::ScreenCenterOf(*SceneRef().Find("UI/Off/Inner")).has_value());
     EXPECT_FALSE(engine::gui::ScreenCenterOf(*SceneRef().Find("World/Thing")).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// The kept layout follows every change it depends on, and a frame with none lays out nothing.
+TEST_F(GuiLayoutTest, TheKeptLayoutFollowsEachChangeAndOnlyThen) {
+    Build(R"({"name": "UI", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Box", "components": [{"type": "RectTransform", "anchor": [0, 0],
+            "pivot": [0, 0], "position": [0, 0], "size": [100, 100]}]}]})");
+    engine::Scene& scene = SceneRef();
+    engine::GameObject* box = scene.Find("UI/Box");
+    const auto rect = [&scene](const engine::GameObject& object) {
+        const auto& layout = engine::gui::CurrentLayout(scene, {1080, 1920});
+        const auto* node = layout.Find(object);
+        return node != nullptr ? node->rect : GuiRect{{-1, -1}, {-1, -1}};
+    };
+    auto& canvases = engine::gui::GuiCanvases::Of(scene.GetEngine());
+    ExpectRect(rect(*box), {0, 0}, {100, 100});
+    const auto passes = canvases.LayoutPasses();
+    ExpectRect(rect(*box), {0, 0}, {100, 100});
+    EXPECT_EQ(canvases.LayoutPasses(), passes) << "nothing changed: nothing laid out";
+
+    box->GetComponent<engine::gui::RectTransform>()->SetSize({200, 50});
+    ExpectRect(rect(*box), {0, 0}, {200, 50});
+    box->transform().SetLocalScale({0.5f, 2.0f, 1.0f});
+    ExpectRect(rect(*box), {0, 0}, {100, 100});
+    engine::GameObject* child = scene.CreateObject("Child", &box->transform());
+    ExpectRect(rect(*child), {0, 0}, {100, 100});
+    box->SetActive(false);
+    ExpectRect(rect(*child), {-1, -1}, {-1, -1});
+    box->SetActive(true);
+    scene.DestroyImmediate(*child);
+    EXPECT_EQ(engine::gui::CurrentLayout(scene, {1080, 1920}).nodes.size(), 2u);
+    const auto& half = engine::gui::CurrentLayout(scene, {540, 960});
+    EXPECT_FLOAT_EQ(half.scaling.scale, 0.5f);
 }
 
 }  // namespace
