@@ -95,6 +95,16 @@ void LadderController::ResetCollider() {
 }
 
 void LadderController::DrawLadder() {
+    engine::GameObject* ladderPoint =
+        stageController ? stageController->GetCurrentBuildModel().ladderPointObject.Get() : nullptr;
+    // The layer stands up before the parts are parked: the holder may hang under it, and parts
+    // parked while it still lay flat from the last launch would turn with it as it stood up,
+    // so that every later ladder would be grown from turned parts.
+    engine::GameObject* layer = ladderLayer ? ladderLayer.Get() : &gameObject();
+    if (ladderPoint != nullptr) {
+        layer->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        layer->transform().SetPosition(ladderPoint->transform().Position());
+    }
     engine::Transform* holder = tempLayerPart ? &tempLayerPart->transform() : nullptr;
     for (const engine::ObjectHandle& handle : ladderParts) {
         engine::GameObject* part = handle.Get();
@@ -110,13 +120,8 @@ void LadderController::DrawLadder() {
         engine::LogError("LadderController: DrawLadder before Initialize");
         return;
     }
-    engine::GameObject* ladderPoint =
-        stageController->GetCurrentBuildModel().ladderPointObject.Get();
     if (ladderPoint == nullptr)
         return;
-    engine::GameObject* layer = ladderLayer ? ladderLayer.Get() : &gameObject();
-    layer->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    layer->transform().SetPosition(ladderPoint->transform().Position());
     flagIsLaunch = false;
     currentParts = 0;
 }
