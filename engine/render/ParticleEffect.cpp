@@ -90,14 +90,20 @@ void ParticleEffect::ReadFields(const FieldReader& fields) {
 void ParticleEffect::OnEnable() {
     if (RenderWorld* world = RenderWorld::Of(GetScene()))
         world->Add(*this);
-    if (playOnEnable_)
-        Play();
+    if (playOnEnable_) {
+        // A template's effects come on while their object is being made, before it is placed
+        // (a building is moved down the row after it is made): a burst started then is thrown
+        // at the first step, from where its object stands by then.
+        StartPlaying();
+        burstPending_ = type_ == Type::Burst;
+    }
 }
 
 void ParticleEffect::OnDisable() {
     if (RenderWorld* world = RenderWorld::Of(GetScene()))
         world->Remove(*this);
     playing_ = false;
+    burstPending_ = false;
     particles_.clear();
 }
 
@@ -107,18 +113,24 @@ void ParticleEffect::ReserveParticles() {
 }
 
 void ParticleEffect::Play() {
-    // The storage is made once, so emitting later never allocates (an effect made in code
-    // rather than from a template gets it here).
-    ReserveParticles();
-    playing_ = true;
-    playTime_ = 0.0f;
-    emitCarry_ = 0.0f;
+    StartPlaying();
     if (type_ == Type::Burst)
         Burst(transform().Position());
 }
 
+void ParticleEffect::StartPlaying() {
+    // The storage is made once, so emitting later never allocates (an effect made in code
+    // rather than from a template gets it here).
+    ReserveParticles();
+    playing_ = true;
+    burstPending_ = false;
+    playTime_ = 0.0f;
+    emitCarry_ = 0.0f;
+}
+
 void ParticleEffect::Stop() {
     playing_ = false;
+    burstPending_ = false;
 }
 
 void ParticleEffect::Clear() {
@@ -149,8 +161,12 @@ void ParticleEffect::Simulate(float step) {
 
     if (!playing_)
         return;
-    playTime_ += step;
     const glm::vec3 origin = transform().Position();
+    if (burstPending_) {
+        burstPending_ = false;
+        Burst(origin);
+    }
+    playTime_ += step;
     if (type_ == Type::Burst) {
         // A looping burst throws again once per particle life.
         if (loop_ && playTime_ >= life_) {

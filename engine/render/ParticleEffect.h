@@ -5,9 +5,10 @@
 // played, additive) and "confetti" (coloured flakes thrown up that flutter down, blended).
 // Particles live in world space: they are born at the object's world position, so moving the
 // object and then playing (a death effect) puts the effect there, and particles already out
-// stay where they are. The simulation runs in Update with the scaled frame step, so a paused
-// game freezes it; the renderer only draws Particles(), fading and shrinking each one by its
-// age over its life as it sees fit.
+// stay where they are. An effect that plays on enable throws its first particles at its first
+// step, so an object made from a template and then placed shows them where it was placed. The
+// simulation runs in Update with the scaled frame step, so a paused game freezes it; the renderer
+// only draws Particles(), fading and shrinking each one by its age over its life as it sees fit.
 // The effect draws its random numbers from its own generator, never from the game's global
 // one, so playing effects never changes the game's random sequence.
 //
@@ -73,6 +74,8 @@ public:
 
 private:
     void ReserveParticles();
+    // Starts emitting; a burst is thrown by the caller.
+    void StartPlaying();
     void Emit(glm::vec3 origin);
     void Burst(glm::vec3 origin);
     float Random01();
@@ -92,6 +95,7 @@ private:
     bool loop_ = true;
     bool playOnEnable_ = true;
     bool playing_ = false;
+    bool burstPending_ = false;  // a burst started on enable, thrown at the next step
     float emitCarry_ = 0.0f;
     float playTime_ = 0.0f;
     std::uint32_t randomState_ = 0x9E3779B9u;

@@ -13,6 +13,7 @@
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/assets/Template.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/render/ParticleEffect.h"
 #include "game/AllComponents.h"
 #include "game/stage/StageSceneFixture.h"
 #include "support/TestPlatformServices.h"
@@ -151,6 +152,40 @@ TEST_F(StageControllerTest, DrawingAgainReplacesTheStage) {
     ASSERT_EQ(Builds()->ChildCount(), static_cast<int>(stage->buildModels.size()));
     for (const BuildModel& model : stage->buildModels) {
         EXPECT_EQ(model.buildObject->transform().Parent(), &Builds()->transform());
+    }
+}
+
+// Every object of a subtree, the root first.
+template <class Visit>
+void ForEachObject(engine::GameObject& root, const Visit& visit) {
+    visit(root);
+    for (int i = 0; i < root.ChildCount(); ++i)
+        ForEachObject(*root.GetChild(i), visit);
+}
+
+// No effect may show where its object never stood: the chest's sparkle, say, is thrown from
+// the chest on its roof, never from where the building was made before it was moved there.
+TEST_F(StageControllerTest, AFreshStageShowsNoParticleAwayFromItsEmitter) {
+    for (int draw = 1; draw <= 2; ++draw) {
+        stage->DrawStage();
+        RunFrames(1);
+        int effects = 0;
+        ForEachObject(*Builds(), [&](engine::GameObject& object) {
+            auto* effect = object.GetComponent<engine::ParticleEffect>();
+            if (effect == nullptr || !object.ActiveInHierarchy())
+                return;
+            ++effects;
+            const glm::vec3 emitter = object.transform().Position();
+            int strays = 0;
+            for (const auto& particle : effect->Particles()) {
+                // A frame old: within the birth patch and a frame's flight of it.
+                if (glm::distance(particle.position, emitter) > 1.0f)
+                    ++strays;
+            }
+            EXPECT_EQ(strays, 0) << engine::Scene::PathOf(object) << " in stage " << draw
+                                 << " has particles away from its emitter";
+        });
+        EXPECT_GT(effects, 0);
     }
 }
 
