@@ -17,6 +17,8 @@ void DumpObject(const engine::GameObject& object, int parent, const std::string&
     const int id = static_cast<int>(objects.size());
     std::string path = parentPath.empty() ? object.Name() : parentPath + "/" + object.Name();
     glm::vec3 position = object.transform().Position();
+    // Euler degrees applied z, then x, then y, each in [0, 360); adding zero turns a -0 into 0.
+    glm::vec3 rotation = object.transform().EulerAngles() + glm::vec3(0.0f);
     nlohmann::json labels = nlohmann::json::array();
     for (const auto& component : object.Components()) {
         if (const std::string* text = component->DisplayedText())
@@ -29,6 +31,7 @@ void DumpObject(const engine::GameObject& object, int parent, const std::string&
                        {"active", object.ActiveSelf()},
                        {"activeInHierarchy", object.ActiveInHierarchy()},
                        {"position", {position.x, position.y, position.z}},
+                       {"rotation", {rotation.x, rotation.y, rotation.z}},
                        {"labels", labels}});
     for (int i = 0; i < object.ChildCount(); ++i)
         DumpObject(*object.GetChild(i), id, path, objects);

@@ -1,6 +1,7 @@
 #pragma once
 // Writes the live scene as JSON: one entry per object in hierarchy order with its id, parent
-// id, name, path, active flags, world position and the texts of the labels it carries.
+// id, name, path, active flags, world position, world rotation (Euler degrees applied z, then
+// x, then y, each in [0, 360)) and the texts of the labels it carries.
 
 #include <filesystem>
 #include <string>
