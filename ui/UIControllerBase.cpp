@@ -6,6 +6,7 @@
 #include "core/TranslationService.h"
 #include "core/Utils.h"
 #include "engine/assets/FieldReader.h"
+#include "engine/gui/Button.h"
 #include "engine/gui/Label.h"
 #include "engine/gui/RichLabel.h"
 #include "engine/platform/Log.h"
@@ -105,6 +106,36 @@ UIScreens UIControllerBase::GetCurrentScreen() const {
     if (IsShown(UIPlayLayer))
         return UIScreens::PLAY;
     return UIScreens::HOME;
+}
+
+void UIControllerBase::Update() {
+    if (!tavi::Utils::InputIsBackButtonPressed())
+        return;
+    engine::GameObject* target = BackButtonTarget();
+    auto* button = target ? target->GetComponent<engine::gui::Button>() : nullptr;
+    // Pressed as a tap would press it: only while it is shown and can be pressed.
+    if (button != nullptr && button->IsActiveAndEnabled() && button->Interactable())
+        button->Click();
+}
+
+engine::GameObject* UIControllerBase::BackButtonTarget() const {
+    if (IsShown(UIMessageWindow))
+        return UIMessageWindow->Find("Root/Panel/Button");
+    switch (GetCurrentScreen()) {
+        case UIScreens::OPTION:
+            return UIOptionsLayer->Find("Root/Panel/ButtonClose");
+        case UIScreens::GAME_OVER:
+            return UIGameOverLayer->Find("Root/Panel/ButtonClose");
+        case UIScreens::GAME_CLEAR:
+            return UIStageClearLayer->Find("Root/Panel/ButtonClose");
+        case UIScreens::PLAY:
+            if (IsShown(UIPlayPauseLayer))
+                return UIPlayPauseLayer->Find("Root/Resume");
+            return UIPlayLayer->Find("Root/PauseButton");
+        case UIScreens::HOME:
+            break;
+    }
+    return nullptr;
 }
 
 void UIControllerBase::HideAllScreens() {

@@ -58,6 +58,12 @@ public:
     // Writes the twenty translated labels of the layers.
     void RepaintText();
 
+    // The phone's back button (Escape on the desktop) presses the button that closes or
+    // leaves what is on top: the message window's or the options panel's close button, a
+    // result panel's button, the pause layer's resume button, the play screen's pause button.
+    // On the home screen it does nothing.
+    void Update() override;
+
 protected:
     void SetTranslation(const engine::ObjectHandle& parentObject, std::string_view subObjectId,
                         std::string_view translationId);
@@ -86,6 +92,8 @@ protected:
 private:
     void AssignUIObjects();
     void HideAllScreens();
+    // The button that the back button presses on the current screen, or nullptr.
+    engine::GameObject* BackButtonTarget() const;
 };
 
 }  // namespace rooftops

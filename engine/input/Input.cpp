@@ -1,11 +1,20 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace engine {
 
 bool Input::KeyWentDown(std::string_view name) const {
-    return std::find(keysDown_.begin(), keysDown_.end(), name) != keysDown_.end();
+    // Key names match whatever their case: a script's "escape" is the backend's "Escape".
+    const auto sameName = [name](const std::string& key) {
+        return key.size() == name.size() &&
+               std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    return std::find_if(keysDown_.begin(), keysDown_.end(), sameName) != keysDown_.end();
 }
 
 bool Input::IsPointerOverGui(int fingerId) const {

@@ -43,7 +43,7 @@ public:
     bool PointerWentUp() const { return pointerUp_; }
     glm::vec2 PointerPosition() const { return pointerPosition_; }
 
-    // Key by name ("Escape"), went down in this frame.
+    // Key by name ("Escape", in any case), went down in this frame.
     bool KeyWentDown(std::string_view name) const;
 
     // Whether the pointer with this finger id is over a blocking GUI element. False while no
