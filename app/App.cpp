@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "app/Benchmarks.h"
 #include "app/DeferredAudio.h"
 #include "app/InputScript.h"
+#include "app/QuitSignals.h"
 #include "app/SceneDump.h"
 #include "engine/Engine.h"
 #include "engine/assets/ModuleRegistration.h"
@@ -102,6 +104,8 @@ std::filesystem::path DefaultResourcesDir() {
 
 int App::Run() {
     engine::InitLogging(options_.logFile);
+    // Before any SDL subsystem starts, so that SDL never takes the two signals over.
+    InstallQuitSignalHandlers();
 
     bool headless = options_.headless;
     bool demo = false;
@@ -203,8 +207,10 @@ int App::Run() {
     engine::InstallAudioService(engine, false);
     engine.AddSystem(audio);
     ShowFpsLabel(engine, options_.showFps);
-    if (options_.benchmark)
+    if (options_.benchmark) {
+        RestoreDefaultQuitSignals();
         return RunBenchmark(*options_.benchmark, engine, std::cout);
+    }
 
     std::unique_ptr<Autoplay> autoplay;
     if (options_.autoplay) {
@@ -237,6 +243,11 @@ int App::Run() {
         if (options_.frames && engine.time().FrameCount() >= *options_.frames)
             break;
         engine.RunFrame();
+        if (const int signal = QuitSignalReceived(); signal != 0 && !engine.QuitRequested()) {
+            engine::LogInfo(
+                fmt::format("{} received: quitting", signal == SIGINT ? "SIGINT" : "SIGTERM"));
+            engine.RequestQuit();
+        }
     }
     engine.Quit();
     if (autoplay)
