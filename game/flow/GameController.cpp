@@ -67,6 +67,7 @@ void GameController::ControlShowHome() {
 
 void GameController::ControlPlayGame() {
     stageCoins = 0;
+    flagClearStored = false;
     flagPlaying = true;
     if (uIController)
         uIController->ShowPlay();
@@ -115,6 +116,7 @@ void GameController::ControlStageClear() {
     flagPlaying = false;
     if (playerController)
         playerController->StopMovement();
+    StoreStageClear();
     StartSequence(ShowStageClearScreenAfter(GameConstants::ShowStageClearAfterTime));
 }
 
@@ -123,12 +125,21 @@ void GameController::ControlGoToHomeAfterGameOver() {
 }
 
 void GameController::ControlGoToHomeAfterStageClear() {
+    // The clear was stored when the final building was reached.
+    ControlShowHome();
+}
+
+void GameController::StoreStageClear() {
+    if (flagClearStored)
+        return;
+    flagClearStored = true;
     totalCoins = tavi::AddSaturating(totalCoins, stageCoins);
-    // This build keeps progress: the coin total and the next stage survive a restart.
+    // Both or neither: a kill between two commits would keep the coins with the stage still to
+    // play, and the stage could be played again for its coins.
+    tavi::Settings::Batch batch;
     tavi::Settings::Save(tavi::Constants::SettingsCoins, totalCoins);
     if (stageController)
         stageController->AdvanceStage();
-    ControlShowHome();
 }
 
 void GameController::OnGameOver() {

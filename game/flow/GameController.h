@@ -5,8 +5,10 @@
 // invoke (the Control... operations) and the callbacks by which the player controller
 // reports coins, arrival on a building and death.
 //
-// Two choices of this build: leaving the stage-clear screen stores the new coin total and the
-// next stage number, and every return to the home screen stops a pending result screen.
+// Two choices of this build: reaching the final building stores the new coin total and the
+// next stage number, together and once, so that a quit or a kill on the stage-clear screen
+// keeps the clear (leaving that screen only returns home); and every return to the home
+// screen stops a pending result screen.
 
 #include <string_view>
 
@@ -36,6 +38,13 @@ public:
     // True when the building reached was the last one: the stage is cleared.
     bool OnBuildComplete();
     void OnGetCoin(int coins);
+
+private:
+    // Adds the play's coins to the total and stores it with the next stage number, in one
+    // transaction, once per play.
+    void StoreStageClear();
+
+    bool flagClearStored = false;
 };
 
 }  // namespace rooftops

@@ -1,6 +1,6 @@
 // The game flow controller in the real game scene: the commands move between the screens,
 // the result screens wait 2.5 s of game time, the app's pause and quit are handled in any
-// state, and coins count only when a cleared stage is left.
+// state, and a cleared stage's coins and the next stage are stored when it is cleared.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "game/flow/GameController.h"
 #include "game/stage/StageController.h"
 #include "support/GameSceneFixture.h"
+#include "support/StoredPrefs.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -27,6 +28,10 @@ protected:
     void RunSeconds(float seconds) { RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
     UIScreens Screen() const { return ui->GetCurrentScreen(); }
     float TimeScale() { return Eng().time().TimeScale(); }
+    // The integer that the preferences file holds for `key`: what a kill now would keep.
+    int StoredInt(const char* key) const {
+        return testsupport::StoredInt(DataDir() / "prefs.sqlite", key).value_or(-1);
+    }
 };
 
 TEST_F(GameControllerTest, StartShowsHomeWithAFreshStageAndTheTargetFrameRate) {
@@ -97,17 +102,23 @@ TEST_F(GameControllerTest, ALostPlayDiscardsItsCoins) {
     EXPECT_EQ(Screen(), UIScreens::HOME);
 }
 
-TEST_F(GameControllerTest, AClearedStageAddsAndStoresItsCoinsAndTheNextStage) {
+TEST_F(GameControllerTest, AClearIsStoredOnceAndAtOnceWhenTheFinalBuildingIsReached) {
     game->ControlPlayGame();
     game->OnGetCoin(1);
     game->OnGetCoin(1);
     game->ControlStageClear();
+    // The file holds it before the stage-clear screen is up: a kill from here on keeps it.
+    EXPECT_EQ(StoredInt("SettingsCoins"), 2);
+    EXPECT_EQ(StoredInt("SettingsCurrentStage"), 2);
+    game->ControlStageClear();  // a second report of the same clear adds nothing
     RunSeconds(2.6f);
     EXPECT_EQ(Screen(), UIScreens::GAME_CLEAR);
     game->ControlGoToHomeAfterStageClear();
     EXPECT_EQ(game->TotalCoins(), 2);
     EXPECT_EQ(Screen(), UIScreens::HOME);
     EXPECT_EQ(stage->CurrentStage(), 2);
+    EXPECT_EQ(StoredInt("SettingsCoins"), 2);
+    EXPECT_EQ(StoredInt("SettingsCurrentStage"), 2);
     Restart();
     LoadGame();
     EXPECT_EQ(game->TotalCoins(), 2);
