@@ -21,6 +21,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlHaptics.h"
 #include "engine/gui/GuiLayout.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Log.h"
@@ -204,6 +205,7 @@ int App::Run() {
     engine::PlatformOptions platform;
     platform.openedFromNotification = options_.openedFromNotification;
     engine::InstallDesktopPlatformServices(engine, platform);
+    engine.services().Set<engine::Haptics>(engine::CreateSdlHaptics());
     engine::InstallAudioService(engine, false);
     engine.AddSystem(audio);
     ShowFpsLabel(engine, options_.showFps);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "core/Constants.h"
 #include "core/Saturating.h"
 #include "engine/Engine.h"
 #include "engine/platform/Log.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kLadderFinger = 0;
 constexpr int kClickFinger = 11;
 constexpr float kPartPitch = rooftops::LadderController::PartPitch;
-constexpr float kSecondsPerPart = 0.2f;
 constexpr int kMaxPartsTried = 100;
 // Safety margins, so that float rounding of the ladder's end never decides a crossing.
 constexpr float kRoofMargin = 0.15f;
@@ -65,7 +65,7 @@ Autoplay::Autoplay(engine::Engine& engine, AutoplayOptions options, std::ostream
       choices_(options_.seed),
       startedAt_(std::chrono::steady_clock::now()) {
     // The coin total that the home screen shows when the bot starts.
-    totalCoins_ = engine_.prefs().GetInt("SettingsCoins", 0);
+    totalCoins_ = engine_.prefs().GetInt(tavi::Constants::SettingsCoins, 0);
 }
 
 void Autoplay::OnFrameStart(std::int64_t frame) {

@@ -4,15 +4,14 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/backend/sdl/AppClock.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/gui/GuiLayout.h"
 #include "engine/platform/Log.h"
@@ -77,23 +76,13 @@ std::int64_t ProcessStartNanoseconds(bool* precise) {
             "the process start time",
             given));
     }
-    std::ifstream statFile("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-    // Field 22 (start time in clock ticks since boot) counts from after the command name,
-    // which ends with the last ')'.
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
+    const std::optional<engine::KernelProcessStart> start = engine::ReadKernelProcessStart();
+    if (!start)
         return WallNow();
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    for (int index = 3; index <= 22 && fields >> field; ++index) {
-    }
-    const double ticks = std::strtod(field.c_str(), nullptr);
-    const double hertz = static_cast<double>(sysconf(_SC_CLK_TCK));
     timespec boot{};
     clock_gettime(CLOCK_BOOTTIME, &boot);
     const double bootSeconds = static_cast<double>(boot.tv_sec) + boot.tv_nsec * 1e-9;
-    const double ageSeconds = bootSeconds - ticks / hertz;
+    const double ageSeconds = bootSeconds - start->secondsSinceBoot;
     return WallNow() - static_cast<std::int64_t>(ageSeconds * 1e9);
 }
 

@@ -1,23 +1,20 @@
 // Rooftops: hold to grow a ladder, let go to kick it over the gap, walk across, rescue the
 // people waiting there.
 
-#include <malloc.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "engine/time/AppClock.h"
+#include "engine/backend/sdl/AppClock.h"
+#include "engine/backend/sdl/ProcessMemory.h"
 
 int main(int argc, char** argv) {
     // The app's age is known most closely before the process has waited on anything.
     engine::SecondsSinceAppStart();
-    // One heap for every thread: the game's other threads (the GL driver's preload, the scene
-    // loader, the sound mixer) allocate little, and an arena of their own would keep its pages
-    // for the whole run (0.3 MB of the window's peak memory).
-    mallopt(M_ARENA_MAX, 1);
+    // One heap for every thread, before any thread starts.
+    engine::UseOneHeapArena();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     auto options = rooftops::ParseCommandLine(arguments, error);

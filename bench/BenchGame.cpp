@@ -5,6 +5,7 @@
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlHaptics.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Random.h"
 #include "game/AllComponents.h"
@@ -46,6 +47,7 @@ bool BenchGame::Open(std::unique_ptr<engine::Backend> backend, std::uint64_t see
     engine::InstallWorldServices(*engine_);
     engine::InstallGuiServices(*engine_);
     engine::InstallDesktopPlatformServices(*engine_, {});
+    engine_->services().Set<engine::Haptics>(engine::CreateSdlHaptics());
     if (window_ != nullptr)
         window_->SetDrawing(false);
     return rooftops::OpenGameScene(*engine_);

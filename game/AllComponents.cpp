@@ -15,6 +15,10 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     RegisterPlayerComponents(registry);
     RegisterUiComponents(registry);
     RegisterSoundComponents(registry);
+    RegisterLadderComponents(registry);
+    RegisterWalkComponents(registry);
+    RegisterPeopleComponents(registry);
+    RegisterPickupComponents(registry);
 }
 
 std::vector<std::string> RequiredTemplates() {

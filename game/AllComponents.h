@@ -1,5 +1,6 @@
 #pragma once
-// Registration of every component type the game's templates and scenes can name.
+// Registration of every component type the game's templates and scenes can name. Each folder
+// registers the types it defines, in its own *Components.cpp.
 
 #include <string>
 #include <vector>
@@ -17,15 +18,23 @@ std::vector<std::string> RequiredTemplates();
 
 // Game flow (game/flow/FlowComponents.cpp).
 void RegisterFlowComponents(engine::ComponentRegistry& registry);
-// Stage, ladder, walk and people (game/stage/StageComponents.cpp).
+// Stage generator (game/stage/StageComponents.cpp).
 void RegisterStageComponents(engine::ComponentRegistry& registry);
 // The characters' animation states and poses (game/character/CharacterComponents.cpp).
 void RegisterCharacterComponents(engine::ComponentRegistry& registry);
 // Player controller (game/player/PlayerComponents.cpp).
 void RegisterPlayerComponents(engine::ComponentRegistry& registry);
-// Screens, options panel, pop-in, frame-rate label and pick-up effects (ui/UiComponents.cpp).
+// Screens, options panel, pop-in, frame-rate label (ui/UiComponents.cpp).
 void RegisterUiComponents(engine::ComponentRegistry& registry);
 // Sound director (game/sound/SoundComponents.cpp).
 void RegisterSoundComponents(engine::ComponentRegistry& registry);
+// Ladder and its parts' slide (game/ladder/LadderComponents.cpp).
+void RegisterLadderComponents(engine::ComponentRegistry& registry);
+// The walk across a ladder (game/walk/WalkComponents.cpp).
+void RegisterWalkComponents(engine::ComponentRegistry& registry);
+// The people waiting on the roofs (game/people/PeopleComponents.cpp).
+void RegisterPeopleComponents(engine::ComponentRegistry& registry);
+// The chest's pick-up and hide effects and the camera shake (game/pickups/PickupComponents.cpp).
+void RegisterPickupComponents(engine::ComponentRegistry& registry);
 
 }  // namespace rooftops

@@ -5,6 +5,7 @@ namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterWorldComponents(registry);
+    RegisterPhysicsComponents(registry);
     RegisterGuiComponents(registry);
     RegisterPlatformComponents(registry);
 }

@@ -6,8 +6,10 @@ namespace engine {
 class ComponentRegistry;
 class Engine;
 
-// Physics, animation, render data and the cameras (engine/render/WorldComponents.cpp).
+// Render data, the cameras and the animator (engine/render/WorldComponents.cpp).
 void RegisterWorldComponents(ComponentRegistry& registry);
+// Rigid bodies and box colliders (engine/physics/PhysicsComponents.cpp).
+void RegisterPhysicsComponents(ComponentRegistry& registry);
 // Canvas, labels, images, buttons, panels (engine/gui/GuiComponents.cpp).
 void RegisterGuiComponents(ComponentRegistry& registry);
 // Scene components of the platform services, e.g. the notification manager

@@ -5,7 +5,6 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/DesktopAnalyticsClient.h"
 #include "engine/platform/DesktopNotificationService.h"
-#include "engine/platform/Haptics.h"
 #include "engine/platform/LocalNotifications.h"
 
 namespace engine {
@@ -20,7 +19,6 @@ void InstallDesktopPlatformServices(Engine& engine, const PlatformOptions& optio
         clock->LocalNow()));
     services.Set<AttributionService>(
         std::make_unique<DesktopAttributionService>(engine.DataDir() / "analytics-outbox.jsonl"));
-    services.Set<Haptics>(CreateDesktopHaptics());
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Installs the platform services (language, clock, notifications, analytics, haptics) into an
-// engine: the desktop implementations. Tests install doubles instead (tests/support).
+// Installs the platform services (clock, notifications, analytics) into an engine: the desktop
+// implementations. The haptics come with the windowed backend (engine/backend/sdl/SdlHaptics),
+// which the app installs beside these. Tests install doubles instead (tests/support).
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,6 @@
-// Registration of the world's component types (physics, animation, render data, cameras) and
-// installation of the physics world and the render lists into an engine.
+// Registration of the render components (render data, cameras, and the animator, whose
+// characters the renderer gives their shadows) and installation of the physics world and the
+// render lists into an engine.
 
 #include <memory>
 
@@ -7,9 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ModuleRegistration.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -19,8 +18,6 @@
 namespace engine {
 
 void RegisterWorldComponents(ComponentRegistry& registry) {
-    registry.Register<Rigidbody>("Rigidbody");
-    registry.Register<BoxCollider>("BoxCollider");
     registry.Register<Animator>("Animator");
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<ParticleEffect>("ParticleEffect");

@@ -108,8 +108,8 @@ private:
     bool destroyed_ = false;
     unsigned char idleHooks_ = 0;  // per-frame hooks left to the base class: not called
     int slot_ = -1;                // index in the scene's list of components
-    int hookSlots_[3] = {
-        -1, -1, -1};  // indexes in the scene's per-hook lists  // index in the scene's update list
+    // Indexes in the scene's per-hook lists (fixed update, update, late update).
+    int hookSlots_[3] = {-1, -1, -1};
 };
 
 }  // namespace engine

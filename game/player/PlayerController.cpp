@@ -28,7 +28,6 @@ namespace rooftops {
 namespace {
 
 constexpr const char* kPlayerTemplate = "Prefabs/Player/Player1";
-constexpr int kPipesInPile = 21;
 constexpr int kPartsBeforeCameraBacksAway = 10;
 constexpr glm::vec3 kCameraStepPerPart{0.27f, 0.63f, -0.74f};
 // Followers whose handles fit before the list grows: a stage rescues at most as many people

@@ -12,11 +12,15 @@
 
 namespace rooftops {
 
+// The pipes in a roof's pile, "Pipe1".."Pipe21": the stage generator shows them all on a fresh
+// stage, and the player controller hides them as the ladder grows.
+inline constexpr int kPipesInPile = 21;
+
 struct BuildModel {
     // Never set: the finish building is known by its place in the stage's list.
     bool flagIsFinish = false;
     engine::ObjectHandle buildObject;
-    engine::ObjectHandle pipePileObject;     // "PipePile", with "Pipe1".."Pipe21"
+    engine::ObjectHandle pipePileObject;     // "PipePile", with kPipesInPile pipes
     engine::ObjectHandle ladderPointObject;  // "LadderPoint": where the ladder stands
     engine::ObjectHandle buildChestObject;   // "BuildChest", optional
     engine::ObjectHandle playerWaitPoint;    // "PlayerWaitPoint": where the character stands

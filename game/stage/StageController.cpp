@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/Constants.h"
 #include "core/Saturating.h"
 #include "core/Settings.h"
 #include "core/Utils.h"
@@ -23,7 +24,6 @@ constexpr std::int32_t kFinishMaxLadderParts = 64;
 constexpr float kFinishSpacingMin = 25.0f;
 constexpr float kFinishSpacingMax = 30.0f;
 constexpr float kChestOffsetRange = 2.1f;
-constexpr int kPipesInPile = 21;
 constexpr int kPeopleWinPlaces = 8;
 constexpr int kPeopleSlots = 2;
 
@@ -74,11 +74,11 @@ void StageController::Initialize() {
 
 void StageController::AdvanceStage() {
     currentStage = tavi::AddSaturating(currentStage, 1);
-    tavi::Settings::Save("SettingsCurrentStage", currentStage);
+    tavi::Settings::Save(tavi::Constants::SettingsCurrentStage, currentStage);
 }
 
 void StageController::LoadData() {
-    currentStage = tavi::Settings::LoadInt("SettingsCurrentStage", 1);
+    currentStage = tavi::Settings::LoadInt(tavi::Constants::SettingsCurrentStage, 1);
 }
 
 std::vector<std::string> StageController::BuildTemplates() {

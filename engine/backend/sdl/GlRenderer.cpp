@@ -2,8 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/backend/sdl/CodePages.h"
+#include "engine/backend/sdl/ProcessMemory.h"
 
 namespace engine {
 namespace {
@@ -95,11 +93,9 @@ bool GlRenderer::Init(std::string* error) {
     // Every program is built: the compiler's own tables (Mesa keeps several megabytes of
     // built-in functions) can go, and the heap they took back to the system before the game
     // fills it again. So can the pages of LLVM's code that loading it and building the
-    // programs touched (about 45 MB on Mesa's software renderer); the pipelines compiled later
-    // bring back only what they run.
+    // programs touched (about 45 MB on Mesa's software renderer).
     glReleaseShaderCompiler();
-    malloc_trim(0);
-    ReleaseCodePages("libLLVM");
+    ReleaseStartupMemory();
 
     for (StreamBuffers* stream : {&meshStream_, &spriteStream_}) {
         glGenVertexArrays(1, &stream->vao);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/backend/sdl/AppClock.h"
 #include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/sdl/GlDriverPreload.h"
 #include "engine/backend/sdl/GlRenderer.h"
@@ -23,7 +24,6 @@
 #include "engine/backend/sdl/SdlLogBridge.h"
 #include "engine/backend/sdl/TextCache.h"
 #include "engine/platform/Log.h"
-#include "engine/time/AppClock.h"
 
 namespace engine {
 namespace {

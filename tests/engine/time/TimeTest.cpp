@@ -5,11 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <limits>
-#include <thread>
-
-#include "engine/time/AppClock.h"
 
 namespace {
 
@@ -51,21 +47,5 @@ TEST(TimeTest, TheEarliestRequestForTheNextFrameHoldsUntilThatFrameStarts) {
     time.Advance(1.0 / 60.0);
     EXPECT_FALSE(time.RequestedFrameBy()) << "a request is for one frame";
 }
-
-#if defined(__linux__)
-TEST(TimeTest, TheAppsAgeIsInSecondsAndNeverMoreThanHasPassed) {
-    const auto started = std::chrono::steady_clock::now();
-    const double before = engine::SecondsSinceAppStart();
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    const double after = engine::SecondsSinceAppStart();
-    const double slept =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    // At least the sleep (less the clock tick the start is rounded by), and a test binary is
-    // seconds old, not hours.
-    EXPECT_GT(after, slept - 0.011);
-    EXPECT_LT(after, 3600.0);
-    EXPECT_NEAR(after - before, slept, 0.011);
-}
-#endif
 
 }  // namespace

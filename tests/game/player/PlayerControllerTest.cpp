@@ -62,7 +62,7 @@ protected:
     int HiddenPipes() {
         engine::GameObject* pile = stage->GetCurrentBuildModel().pipePileObject.Get();
         int hidden = 0;
-        for (int i = 1; i <= 21; ++i) {
+        for (int i = 1; i <= kPipesInPile; ++i) {
             engine::GameObject* pipe = pile->Find("Pipe" + std::to_string(i));
             if (pipe != nullptr && !pipe->ActiveSelf())
                 ++hidden;

@@ -1,4 +1,4 @@
-#include "engine/time/AppClock.h"
+#include "engine/backend/sdl/AppClock.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -24,25 +24,10 @@ double SecondsOf(const timespec& time) {
 // The latest moment, in seconds on the boot-time clock, at which the process can have started,
 // from the kernel's record of its start; infinity when there is none.
 double LatestStartFromStat() {
-    // Field 22 of /proc/self/stat is the start in clock ticks since boot, on the boot-time
-    // clock; the fields are counted after the command name, which ends at the last ')'.
-    std::ifstream statFile("/proc/self/stat");
-    const std::string text((std::istreambuf_iterator<char>(statFile)),
-                           std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    if (close == std::string::npos || ticksPerSecond <= 0)
+    const std::optional<KernelProcessStart> start = ReadKernelProcessStart();
+    if (!start)
         return std::numeric_limits<double>::infinity();
-    std::istringstream fields(text.substr(close + 1));
-    std::string field;
-    for (int index = 3; index <= 22 && fields >> field; ++index) {
-    }
-    char* end = nullptr;
-    const unsigned long long ticks = std::strtoull(field.c_str(), &end, 10);
-    if (field.empty() || end == nullptr || *end != '\0')
-        return std::numeric_limits<double>::infinity();
-    // The kernel truncates the start to its tick: the true start lies within the next tick.
-    return static_cast<double>(ticks + 1) / static_cast<double>(ticksPerSecond);
+    return start->secondsSinceBoot + start->tickSeconds;
 }
 
 // Seconds the main thread has spent running or ready to run since it started: at least that
@@ -64,6 +49,32 @@ double RunnableSecondsSoFar() {
 #endif
 
 }  // namespace
+
+std::optional<KernelProcessStart> ReadKernelProcessStart() {
+#if defined(__linux__)
+    // Field 22 of /proc/self/stat is the start in clock ticks since boot; the fields are counted
+    // after the command name, which ends at the last ')'.
+    std::ifstream statFile("/proc/self/stat");
+    const std::string text((std::istreambuf_iterator<char>(statFile)),
+                           std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (close == std::string::npos || ticksPerSecond <= 0)
+        return std::nullopt;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
+    }
+    char* end = nullptr;
+    const unsigned long long ticks = std::strtoull(field.c_str(), &end, 10);
+    if (field.empty() || end == nullptr || *end != '\0')
+        return std::nullopt;
+    const double hertz = static_cast<double>(ticksPerSecond);
+    return KernelProcessStart{static_cast<double>(ticks) / hertz, 1.0 / hertz};
+#else
+    return std::nullopt;
+#endif
+}
 
 double SecondsSinceAppStart() {
 #if defined(__linux__)

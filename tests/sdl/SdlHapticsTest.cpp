@@ -1,4 +1,4 @@
-#include "engine/platform/Haptics.h"
+#include "engine/backend/sdl/SdlHaptics.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@ namespace {
 
 // With no game controller attached (as on a build machine) a pulse is simply not felt: it
 // neither fails nor logs an error, however often it comes.
-TEST(DesktopHaptics, PulseWithoutAControllerIsHarmless) {
+TEST(SdlHaptics, PulseWithoutAControllerIsHarmless) {
     testsupport::LogCapture log;
-    std::unique_ptr<engine::Haptics> haptics = engine::CreateDesktopHaptics();
+    std::unique_ptr<engine::Haptics> haptics = engine::CreateSdlHaptics();
     for (int pulse = 0; pulse < 3; ++pulse)
         haptics->HeavyImpact();
     haptics.reset();

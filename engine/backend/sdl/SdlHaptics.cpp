@@ -1,11 +1,12 @@
-// The desktop haptics: SDL's game-controller rumble. The controller subsystem is started on
-// the first pulse only, so a run that never pulses never touches the input devices.
+// The controller subsystem is started on the first pulse only, so a run that never pulses
+// never touches the input devices.
+
+#include "engine/backend/sdl/SdlHaptics.h"
 
 #include <SDL.h>
 
 #include <string>
 
-#include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -16,13 +17,13 @@ namespace {
 constexpr Uint16 kHeavyStrength = 0xFFFF;
 constexpr Uint32 kHeavyMilliseconds = 120;
 
-class DesktopHaptics final : public Haptics {
+class SdlHaptics final : public Haptics {
 public:
-    DesktopHaptics() = default;
-    DesktopHaptics(const DesktopHaptics&) = delete;
-    DesktopHaptics& operator=(const DesktopHaptics&) = delete;
+    SdlHaptics() = default;
+    SdlHaptics(const SdlHaptics&) = delete;
+    SdlHaptics& operator=(const SdlHaptics&) = delete;
 
-    ~DesktopHaptics() override {
+    ~SdlHaptics() override {
         if (controller_ != nullptr)
             SDL_GameControllerClose(controller_);
         if (startedSubsystem_)
@@ -85,8 +86,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Haptics> CreateDesktopHaptics() {
-    return std::make_unique<DesktopHaptics>();
+std::unique_ptr<Haptics> CreateSdlHaptics() {
+    return std::make_unique<SdlHaptics>();
 }
 
 }  // namespace engine
