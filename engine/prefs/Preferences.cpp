@@ -108,6 +108,20 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
                : std::string_view();
 }
 
+// Column `column` of every row that `sql` gives, as text (NULL as empty).
+std::vector<std::string> Column(sqlite3* db, const char* sql, int column) {
+    std::vector<std::string> values;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, column);
+            values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+    }
+    sqlite3_finalize(statement);
+    return values;
+}
+
 }  // namespace
 
 std::unique_ptr<Preferences> Preferences::InMemory() {
@@ -235,19 +249,8 @@ Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file,
 }
 
 bool Preferences::CheckSchema(bool readOnly) {
-    // The game's own table: a table (not a view) of the columns key, kind and value, in that
-    // order, with key a text primary key. Writes rely on that key to replace an entry. An
-    // empty file is a new store and gets the table.
-    sqlite3_stmt* statement = nullptr;
-    bool empty = false;
-    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        empty = sqlite3_column_int(statement, 0) == 0;
-    }
-    sqlite3_finalize(statement);
-    statement = nullptr;
-    if (empty) {
+    // An empty file is a new store and gets the table.
+    if (Column(db_, "SELECT name FROM sqlite_master", 0).empty()) {
         std::string error;
         if (readOnly || Execute(db_, kSchema, error))
             return true;
@@ -255,36 +258,28 @@ bool Preferences::CheckSchema(bool readOnly) {
         openErrorCode_ = sqlite3_extended_errcode(db_);
         return false;
     }
-    std::vector<std::string> columns;
-    bool textKey = false;
-    int keyParts = 0;
-    bool table = false;
-    if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'prefs'", -1,
-                           &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        table = ColumnText(statement, 0) == "table";
-    }
-    sqlite3_finalize(statement);
-    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            columns.emplace_back(ColumnText(statement, 1));
-            const bool primary = sqlite3_column_int(statement, 5) != 0;
-            keyParts += primary;
-            if (columns.back() == "key" && primary) {
-                std::string type(ColumnText(statement, 2));
-                for (char& c : type)
-                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                textKey = type == "TEXT";
-            }
-        }
-    }
-    sqlite3_finalize(statement);
-    if (!table) {
+    // The game's own table: a table of the columns key, kind and value, in that order; key a
+    // text primary key compared byte for byte (keys are case-sensitive, and writes rely on it
+    // to replace an entry); value without a type that would convert what is stored in it (a
+    // 64-bit value's decimal text must stay text). No trigger changes what a write stores.
+    const char* kPrefsColumns = "SELECT name, upper(type), pk FROM pragma_table_info('prefs')";
+    const char* kKeyCollation =
+        "SELECT coll FROM pragma_index_xinfo((SELECT name FROM pragma_index_list('prefs') "
+        "WHERE origin = 'pk')) WHERE key = 1";
+    const std::vector<std::string> types = Column(db_, kPrefsColumns, 1);
+    const std::vector<std::string> primary = Column(db_, kPrefsColumns, 2);
+    if (Column(db_, "SELECT type FROM sqlite_master WHERE name = 'prefs'", 0) !=
+        std::vector<std::string>{"table"}) {
         openError_ = "it holds no prefs table";
-    } else if (columns != std::vector<std::string>{"key", "kind", "value"}) {
+    } else if (Column(db_, kPrefsColumns, 0) != std::vector<std::string>{"key", "kind", "value"}) {
         openError_ = "its prefs table has other columns";
-    } else if (!textKey || keyParts != 1) {
+    } else if (types[0] != "TEXT" || primary != std::vector<std::string>{"1", "0", "0"} ||
+               Column(db_, kKeyCollation, 0) != std::vector<std::string>{"BINARY"}) {
         openError_ = "its prefs table has no text primary key";
+    } else if (types[2] != "" && types[2] != "BLOB") {
+        openError_ = "its prefs values have a type of their own";
+    } else if (!Column(db_, "SELECT name FROM sqlite_master WHERE type = 'trigger'", 0).empty()) {
+        openError_ = "it has triggers";
     }
     if (openError_.empty())
         return true;

@@ -83,6 +83,14 @@ std::vector<DamagedCase> DamagedCases() {
          "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK (kind IN ('int','string')), "
          "value);",
          ""},
+        {"keys compared without case",
+         "CREATE TABLE prefs(key TEXT COLLATE NOCASE PRIMARY KEY, kind TEXT, value);", ""},
+        {"values that SQLite converts to numbers",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value NUMERIC);", ""},
+        {"a trigger that changes what is written",
+         std::string(kOwnSchema) + "CREATE TRIGGER zero AFTER INSERT ON prefs BEGIN "
+                                   "UPDATE prefs SET value = 0 WHERE key = NEW.key; END;",
+         ""},
         {"an SQLite header over noise", "", header + noise},
         {"not a database", "", noise},
     };

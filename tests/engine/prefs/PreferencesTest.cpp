@@ -161,9 +161,11 @@ TEST(PreferencesTest, ABatchHoldsAtOnceAndReachesTheFileWholeAtItsEnd) {
 TEST(PreferencesTest, ABatchThatCannotBeStoredWholeStoresNoneOfIt) {
     TempDir folder;
     auto file = folder.Path() / "prefs.sqlite";
-    engine::Preferences::Open(file)->SetInt("coins", 1);
+    auto prefs = engine::Preferences::Open(file);
+    prefs->SetInt("coins", 1);
     {
-        // A store that refuses one of the batch's rows, as a full disk might refuse the second.
+        // A store that refuses one of the batch's rows, as a full disk might refuse the second
+        // (a trigger added behind the open store's back: a file that has one is not used).
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
@@ -174,7 +176,6 @@ TEST(PreferencesTest, ABatchThatCannotBeStoredWholeStoresNoneOfIt) {
         sqlite3_close(db);
     }
     LogCapture log;
-    auto prefs = engine::Preferences::Open(file);
     {
         engine::Preferences::Batch batch(*prefs);
         prefs->SetInt("coins", 10);
