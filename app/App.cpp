@@ -23,6 +23,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlHaptics.h"
 #include "engine/gui/GuiLayout.h"
+#include "engine/platform/DataFiles.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PlatformServices.h"
@@ -38,8 +39,13 @@ namespace {
 // untouched).
 class ThrowawayFolder {
 public:
+    // Named after the process, so that a later run can remove the folder of one that was
+    // killed before it could.
     ThrowawayFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rooftops-demo-XXXXXX");
+        const auto temporary = std::filesystem::temp_directory_path();
+        engine::RemoveAbandonedFolders(temporary, "rooftops-demo-");
+        std::string pattern =
+            temporary / ("rooftops-demo-" + std::to_string(::getpid()) + "-XXXXXX");
         if (char* made = ::mkdtemp(pattern.data()))
             path_ = made;
     }

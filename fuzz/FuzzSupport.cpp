@@ -3,20 +3,18 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <string_view>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ModuleRegistration.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/platform/DataFiles.h"
 #include "game/AllComponents.h"
 #include "tests/support/TestPlatformServices.h"
 
@@ -55,26 +53,6 @@ void RemoveScratch() {
     std::filesystem::remove_all(ScratchRoot(), ignored);
 }
 
-// libFuzzer ends some runs (a crash, a time-out, fork mode's children) without the exit
-// handlers, which leaves their scratch folders behind: remove those whose process is gone.
-void RemoveAbandonedScratch(const std::filesystem::path& temporary) {
-    constexpr std::string_view prefix = "rooftops-fuzz-";
-    std::error_code failure;
-    for (const auto& entry : std::filesystem::directory_iterator(temporary, failure)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        char* end = nullptr;
-        const long owner = std::strtol(name.c_str() + prefix.size(), &end, 10);
-        if (owner <= 0 || *end != '\0' || owner == ::getpid())
-            continue;
-        if (::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) {
-            std::error_code ignored;
-            std::filesystem::remove_all(entry.path(), ignored);
-        }
-    }
-}
-
 }  // namespace
 
 void QuietLogging() {
@@ -84,7 +62,9 @@ void QuietLogging() {
 const std::filesystem::path& ScratchRoot() {
     static const std::filesystem::path root = [] {
         const auto temporary = std::filesystem::temp_directory_path();
-        RemoveAbandonedScratch(temporary);
+        // libFuzzer ends some runs (a crash, a time-out, fork mode's children) without the
+        // exit handlers, which leaves their scratch folders behind.
+        engine::RemoveAbandonedFolders(temporary, "rooftops-fuzz-");
         auto made = temporary / ("rooftops-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(made);
         std::atexit(RemoveScratch);

@@ -1,10 +1,12 @@
 #include "engine/platform/DataFiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -149,6 +151,23 @@ std::optional<std::filesystem::path> MoveAsideDamaged(const std::filesystem::pat
     if (failure)
         return std::nullopt;
     return target;
+}
+
+void RemoveAbandonedFolders(const std::filesystem::path& folder, std::string_view prefix) {
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 || !entry.is_directory(failure))
+            continue;
+        char* end = nullptr;
+        const long owner = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (owner <= 0 || (*end != '\0' && *end != '-') || owner == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
 }
 
 }  // namespace engine

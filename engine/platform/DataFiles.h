@@ -27,4 +27,9 @@ bool AppendLineDurably(const std::filesystem::path& file, std::string_view line,
 // name is taken). Returns the new path, or nothing when the rename failed.
 std::optional<std::filesystem::path> MoveAsideDamaged(const std::filesystem::path& file);
 
+// Removes the folders in `folder` named "<prefix><pid>" or "<prefix><pid>-<anything>" whose
+// process is gone: the throwaway folders of runs that were killed before they could remove
+// their own.
+void RemoveAbandonedFolders(const std::filesystem::path& folder, std::string_view prefix);
+
 }  // namespace engine

@@ -98,6 +98,32 @@ exit 0
     EXPECT_EQ(Read("left"), "") << "left behind in the temporary folder";
 }
 
+TEST_F(DataFolderTest, TheNextDemoRemovesTheFolderOfADemoThatWasKilled) {
+    // Waits (at most 10 s) for the first demo's first crossing, then kills it.
+    ShellResult shell = Run(R"(
+mkdir -p tmp
+export TMPDIR="$OUT/tmp"
+env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --seed 5 --stages 1000 >killed.out 2>killed.log &
+game=$!
+for _ in $(seq 500); do
+  [ -s killed.out ] && break
+  sleep 0.02
+done
+kill -9 $game
+wait $game
+ls -A tmp >before
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$BIN" --seed 5 --stages 1 >next.out 2>next.log
+echo $? >next.rc
+ls -A tmp >after
+exit 0
+)");
+    ASSERT_EQ(shell.exitCode, 0) << shell.err;
+    ASSERT_NE(Read("before").find("rooftops-demo-"), std::string::npos)
+        << "the killed demo had no folder to leave: " << Read("killed.log");
+    EXPECT_EQ(Read("next.rc"), "0\n") << Read("next.log");
+    EXPECT_EQ(Read("after"), "");
+}
+
 TEST_F(DataFolderTest, AnInputScriptThatCannotBeReadStopsTheRun) {
     ShellResult shell = Run(R"(
 mkdir -p data folder
