@@ -71,7 +71,7 @@ std::string Validate(const ScriptEvent& event) {
     if (event.action == "key" || event.action == "click" || event.action == "screenshot") {
         return args.size() == 1 ? "" : "needs exactly one argument";
     }
-    return "unknown action \"" + event.action + "\"";
+    return "unknown action \"" + engine::Escaped(event.action) + "\"";
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ InputScript InputScript::FromText(const std::string& text, const std::string& na
             engine::LogError(
                 fmt::format("{}:{}: \"{}\" is not a frame number (1 or more); line "
                             "skipped",
-                            name, number, frameText));
+                            name, number, engine::Escaped(frameText)));
             continue;
         }
         if (!(words >> event.action)) {
@@ -108,8 +108,8 @@ InputScript InputScript::FromText(const std::string& text, const std::string& na
         while (words >> word)
             event.arguments.push_back(word);
         if (std::string problem = Validate(event); !problem.empty()) {
-            engine::LogError(
-                fmt::format("{}:{}: {} {}; line skipped", name, number, event.action, problem));
+            engine::LogError(fmt::format("{}:{}: {} {}; line skipped", name, number,
+                                         engine::Escaped(event.action), problem));
             continue;
         }
         script.events_.push_back(std::move(event));
@@ -176,7 +176,7 @@ void InputScript::Run(const ScriptEvent& event, engine::Engine& engine) {
             centre = locator_(*target);
         if (!centre) {
             engine::LogWarning(fmt::format("{}:{}: click: \"{}\" names no active GUI object", name_,
-                                           event.line, args[0]));
+                                           event.line, engine::Escaped(args[0])));
             return;
         }
         input.TouchDown(kClickFinger, *centre);

@@ -157,7 +157,8 @@ std::int64_t Settings::LoadLong(std::string_view key, std::int64_t defaultValue)
     if (std::optional<std::int64_t> value = ParseDecimal(text))
         return *value;
     engine::LogError(std::string(Constants::CoreNameLog) + "Settings: key " + std::string(key) +
-                     " holds \"" + text + "\", not a 64-bit integer; the default is used");
+                     " holds \"" + engine::Escaped(text) +
+                     "\", not a 64-bit integer; the default is used");
     return defaultValue;
 }
 

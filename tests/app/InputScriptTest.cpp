@@ -59,6 +59,22 @@ TEST_F(InputScriptTest, AClickOnAMissingObjectWarnsAndDoesNothing) {
     EXPECT_EQ(Eng().input().TouchCount(), 0);
 }
 
+// A script is a file: what it holds goes into the log escaped and cut short.
+TEST_F(InputScriptTest, ItsTextIsLoggedEscapedAndCutShort) {
+    testsupport::LogCapture log;
+    auto script = InputScript::FromText(
+        "1\x1b[2J down\n2 jump\x1b\n3 click " + std::string(100000, 'x') + "\n", "hostile");
+    script.SetGuiLocator([](const engine::GameObject&) { return std::optional<glm::vec2>(); });
+    RunScript(script, 4);
+    EXPECT_TRUE(log.Contains("\"1\\x1b[2J\" is not a frame number"));
+    EXPECT_TRUE(log.Contains("hostile:2: jump\\x1b"));
+    EXPECT_TRUE(log.Contains("hostile:3: click: \"xxx"));
+    for (const std::string& line : log.Lines()) {
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        EXPECT_LT(line.size(), 1000u);
+    }
+}
+
 TEST_F(InputScriptTest, AClickPressesInItsFrameAndReleasesInTheNext) {
     SceneRef().CreateObject("Button");
     auto script = InputScript::FromText("3 click Button\n", "clicks");
