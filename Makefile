@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_DIR := build
 
-.PHONY: deps configure build play test bench test-asan fuzz soak clean
+.PHONY: deps configure build play test bench test-asan fuzz soak mutants clean
 
 deps:
 	@scripts/setup-deps
@@ -48,5 +48,10 @@ SOAK_STAGES ?= 2000
 soak: build
 	@bench/soak.sh $(BUILD_DIR)/rooftops $(SOAK_STAGES)
 
+# Plants each fault of tests/mutants.txt in a scratch copy (build-mutants/) and checks that
+# the suite catches it; takes minutes, so it is not part of `make test`.
+mutants: deps
+	@scripts/mutants --jobs $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-fuzz build-mutants
