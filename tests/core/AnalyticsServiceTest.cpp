@@ -79,10 +79,18 @@ TEST_F(AnalyticsServiceTest, EachMomentSendsItsOneEvent) {
     EXPECT_TRUE(Recorder().Calls().empty());
 }
 
-TEST_F(AnalyticsServiceTest, WithoutAClientEventsAreDroppedAndTheGameGoesOn) {
+// Without a client the calls return, the first one says so at error level (once, not once per
+// event), and Initialize still writes both of its lines.
+TEST_F(AnalyticsServiceTest, WithoutAClientEventsAreDroppedWithOneErrorLine) {
     Eng().services().Set<engine::AttributionService>(nullptr);
-    EXPECT_NO_FATAL_FAILURE(AnalyticsService::Initialize());
-    EXPECT_NO_FATAL_FAILURE(AnalyticsService::StageFail(1));
+    AnalyticsService::Initialize();
+    AnalyticsService::StageFail(1);
+    AnalyticsService::LoseFocus("PLAY");
+    EXPECT_EQ(log_.Count("[error] [TaviCore]: Analytics: no analytics client is installed; "
+                         "events are dropped"),
+              1);
+    EXPECT_TRUE(log_.Contains("[info] [TaviCore]: Analytics: Initializing"));
+    EXPECT_TRUE(log_.Contains("[info] [TaviCore]: Analytics: Initialized"));
 }
 
 // The account key comes from the build settings: it is never logged and no C++ file of the

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/assets/Resources.h"
+#include "engine/platform/AnalyticsClient.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -62,6 +66,38 @@ TEST_F(LoadSceneControllerTest, AStartPastHalfASecondActivatesOnceTheLoadIsReady
     EXPECT_GT(frames, 6);
     EXPECT_LE(frames, 9);
     EXPECT_EQ(log_.Count("Load Scene: Finish"), 1);
+}
+
+// An analytics service that notes, at each connection, whether the game scene has been read
+// yet: the scene loader reads it in the frame its load starts.
+class SceneWatchingService final : public engine::AttributionService {
+public:
+    explicit SceneWatchingService(engine::Resources& resources) : client_(resources) {}
+    engine::AnalyticsClient& GetInstance(std::string_view) override { return client_; }
+    const std::vector<bool>& GameSceneReadAtConnect() const { return client_.seen; }
+
+private:
+    struct Client final : engine::AnalyticsClient {
+        explicit Client(engine::Resources& from) : resources(from) {}
+        void Connect() override { seen.push_back(resources.IsLoaded("Scenes/Game")); }
+        void SendEvent(std::string_view) override {}
+        void SendEvent(std::string_view, std::string_view) override {}
+        engine::Resources& resources;
+        std::vector<bool> seen;
+    };
+    Client client_;
+};
+
+TEST_F(LoadSceneControllerTest, AnalyticsConnectsBeforeTheGameSceneLoadBegins) {
+    auto service = std::make_unique<SceneWatchingService>(Eng().resources());
+    SceneWatchingService& watching = *service;
+    Eng().services().Set<engine::AttributionService>(std::move(service));
+    ASSERT_FALSE(Eng().resources().IsLoaded("Scenes/Game"));
+    ASSERT_TRUE(Eng().LoadSceneNow("Boot"));
+    for (int frame = 1; frame <= 120 && SceneRef().Find("Loader") != nullptr; ++frame)
+        Eng().RunFrame();
+    ASSERT_TRUE(Eng().resources().IsLoaded("Scenes/Game")) << "the game scene was never loaded";
+    EXPECT_EQ(watching.GameSceneReadAtConnect(), std::vector<bool>{false});
 }
 
 }  // namespace

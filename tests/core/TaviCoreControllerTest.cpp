@@ -51,16 +51,35 @@ TEST_F(TaviCoreControllerTest, FirstStartSavesTheDeviceLanguage) {
     }
 }
 
-TEST_F(TaviCoreControllerTest, FreshInstallDetectsSavesAndLoadsLater) {
-    environment_.Set("LC_ALL", "es_ES.UTF-8");
-    RestartProcess();
-    ASSERT_FALSE(Eng().prefs().HasKey(tavi::Constants::SettingsSavedLanguage));
-    CreateController();
-    EXPECT_EQ(Eng().prefs().GetString(tavi::Constants::SettingsSavedLanguage), "es");
-    EXPECT_EQ(Text("OptionsMusic"), "Música");
+// A saved language is loaded when the controller is created; a detected one only by the first
+// text asked for. Which of the two happened shows after the device language changes under the
+// service (AutoDetectLocale sets the code and loads nothing): texts loaded at once stay
+// Spanish, texts still to be loaded come in the language detected last.
+TEST_F(TaviCoreControllerTest, ASavedLanguageLoadsAtOnceADetectedOneAtTheFirstText) {
+    struct Case {
+        const char* saved;  // nullptr: a fresh install
+        const char* afterTheDeviceTurnsEnglish;
+    };
+    // The fresh install first, while the data folder is still empty.
+    const Case cases[] = {{nullptr, "Sound"}, {"es", "Sonido"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved ? c.saved : "fresh install");
+        environment_.Set("LC_ALL", "es_ES.UTF-8");
+        if (c.saved)
+            Settings::Save(tavi::Constants::SettingsSavedLanguage, c.saved);
+        RestartProcess();
+        if (!c.saved) {
+            ASSERT_FALSE(Eng().prefs().HasKey(tavi::Constants::SettingsSavedLanguage));
+        }
+        CreateController();
+        EXPECT_EQ(Eng().prefs().GetString(tavi::Constants::SettingsSavedLanguage), "es");
+        environment_.Set("LC_ALL", "en_US.UTF-8");
+        TranslationService::AutoDetectLocale();
+        EXPECT_EQ(Text("OptionsSound"), c.afterTheDeviceTurnsEnglish);
+    }
 }
 
-TEST_F(TaviCoreControllerTest, SavedLanguageWinsOverTheDeviceAndLoadsAtOnce) {
+TEST_F(TaviCoreControllerTest, SavedLanguageWinsOverTheDevice) {
     environment_.Set("LANG", "en_US.UTF-8");
     Settings::Save(tavi::Constants::SettingsSavedLanguage, "es");
     RestartProcess();

@@ -39,7 +39,8 @@ const nlohmann::json* Object(const nlohmann::json& dump, const std::string& path
 TEST(AutoplayRunTest, TheBotClearsStagesAndStoresTheirCoins) {
     TempDir data;
     auto run = RunGame({"--headless", "--autoplay", "--stages", "3", "--seed", "21", "--data-dir",
-                        data.Path().string()});
+                        data.Path().string()},
+                       {}, {60.0, "the bot to clear three stages"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(SummaryValue(run.out, "stages_cleared"), 3) << run.out;
     EXPECT_EQ(SummaryValue(run.out, "fell"), 0);
@@ -60,7 +61,8 @@ TEST(AutoplayRunTest, TheBotClearsStagesAndStoresTheirCoins) {
 TEST(AutoplayRunTest, MissingEveryCrossingEndsEachStageInAGameOverAndKeepsTheCoins) {
     TempDir data;
     auto run = RunGame({"--headless", "--autoplay", "--autoplay-miss", "1", "--stages", "3",
-                        "--seed", "5", "--data-dir", data.Path().string()});
+                        "--seed", "5", "--data-dir", data.Path().string()},
+                       {}, {60.0, "the bot to lose three stages"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(SummaryValue(run.out, "stages_cleared"), 0) << run.out;
     EXPECT_EQ(SummaryValue(run.out, "coins"), 0);
@@ -85,9 +87,10 @@ TEST(AutoplayRunTest, PausingTheAppMidCrossingFreezesTheWalkUntilResume) {
         std::ofstream(script) << common << extra << quitFrame << " quit\n";
         auto dump = data.Path() / ("scene-" + std::to_string(quitFrame) + ".json");
         std::filesystem::remove_all(data.Path() / "prefs.sqlite");
-        auto run = RunGame({"--headless", "--seed", "9", "--frames", "2000", "--data-dir",
-                            data.Path().string(), "--script", script.string(), "--dump-scene",
-                            dump.string()});
+        auto run = RunGame(
+            {"--headless", "--seed", "9", "--frames", "2000", "--data-dir", data.Path().string(),
+             "--script", script.string(), "--dump-scene", dump.string()},
+            {}, {30.0, "the scripted quit at frame " + std::to_string(quitFrame)});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         auto scene = Dump(dump);
         const auto* player = Object(scene, "Player/PlayerLayer/Player1");

@@ -104,7 +104,8 @@ SoundRun RunStage(bool sfx, bool music) {
         testsupport::RunGame({"--headless", "--audio", "--autoplay", "--autoplay-miss", "0.5",
                               "--stages", "1", "--seed", "3", "--data-dir", data.string()},
                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output.string(),
-                              "ROOFTOPS_AUDIO_CUES=" + cues.string()});
+                              "ROOFTOPS_AUDIO_CUES=" + cues.string()},
+                             {120.0, "the bot's stage with sound, paced to real time"});
     std::ifstream raw(output, std::ios::binary);
     std::int16_t frame[2];
     while (raw.read(reinterpret_cast<char*>(frame), sizeof frame))

@@ -91,12 +91,16 @@ void EngineFixture::SetUp() {
     tavi::TranslationService::ResetState();
     engine::EngineConfig config;
     config.dataDir = dataDir_.Path();
-    config.resourcesDir = ROOFTOPS_TEST_RESOURCES;
+    config.resourcesDir = ResourcesDir();
     engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::HeadlessBackend>(), config);
     rooftops::RegisterAllComponents(engine_->registry());
     engine::InstallWorldServices(*engine_);
     engine::InstallGuiServices(*engine_);
     testsupport::InstallTestPlatformServices(*engine_);
+}
+
+std::filesystem::path EngineFixture::ResourcesDir() const {
+    return ROOFTOPS_TEST_RESOURCES;
 }
 
 void EngineFixture::TearDown() {
@@ -106,6 +110,20 @@ void EngineFixture::TearDown() {
 void EngineFixture::RunFrames(int count) {
     for (int i = 0; i < count; ++i)
         engine_->RunFrame();
+}
+
+bool EngineFixture::RunUntil(const std::function<bool()>& done, float seconds,
+                             const std::string& waitingFor) {
+    const int limit = static_cast<int>(seconds * 60.0f + 0.5f);
+    for (int frame = 0; frame < limit; ++frame) {
+        if (done())
+            return true;
+        engine_->RunFrame();
+    }
+    if (done())
+        return true;
+    ADD_FAILURE() << "waited " << seconds << " s of frames for " << waitingFor;
+    return false;
 }
 
 void EngineFixture::Restart() {

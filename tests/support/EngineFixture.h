@@ -46,8 +46,13 @@ public:
     void TearDown() override;
     // Runs n headless frames.
     void RunFrames(int count);
+    // Runs frames until `done` holds, for at most `seconds` of 1/60 s frames; when the time
+    // runs out the test fails, naming what it waited for. Returns whether `done` came.
+    bool RunUntil(const std::function<bool()>& done, float seconds, const std::string& waitingFor);
     // Destroys and recreates the engine over the same data folder (a restart).
     void Restart();
+    // The resources folder the engine reads: the real one unless a test gives its own.
+    virtual std::filesystem::path ResourcesDir() const;
 
     // Input through the real path, one frame per event (support/InputFeed.h).
     void FrameWith(const std::function<void(engine::Input&)>& feed);

@@ -87,9 +87,4 @@ int GameSceneFixture::PartsToLandOnNext() {
     return testsupport::PartsToLandOnNext(*stage);
 }
 
-void GameSceneFixture::RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames && !done(); ++i)
-        RunFrames(1);
-}
-
 }  // namespace testsupport

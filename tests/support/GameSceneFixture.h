@@ -46,8 +46,6 @@ protected:
     void HoldForParts(int parts) { Hold(parts * kFramesPerPart + kFramesPerPart / 2); }
     // The parts that land the ladder's end on the middle of the next roof.
     int PartsToLandOnNext();
-    // Runs frames until `done` holds, at most `maxFrames`.
-    void RunUntil(const std::function<bool()>& done, int maxFrames = 60 * 30);
 
     rooftops::GameController* game = nullptr;
     rooftops::UIController* ui = nullptr;

@@ -5,9 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/EngineFixture.h"
 
@@ -25,7 +30,7 @@ std::string Slurp(const std::filesystem::path& file) {
 }  // namespace
 
 GameRun RunGame(const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment) {
+                const std::vector<std::string>& environment, const RunLimit& limit) {
     TempDir capture;
     auto outFile = capture.Path() / "out";
     auto errFile = capture.Path() / "err";
@@ -64,13 +69,33 @@ GameRun RunGame(const std::vector<std::string>& arguments,
     pid_t pid = 0;
     GameRun run;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(limit.seconds));
         int status = 0;
-        waitpid(pid, &status, 0);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (Clock::now() >= deadline) {
+                run.timedOut = true;
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
     run.out = Slurp(outFile);
     run.err = Slurp(errFile);
+    if (run.timedOut) {
+        std::string command;
+        for (const auto& argument : arguments)
+            command += " " + argument;
+        const std::size_t tail = run.err.size() > 2000 ? run.err.size() - 2000 : 0;
+        ADD_FAILURE() << "the game ran past " << limit.seconds << " s waiting for "
+                      << limit.waitingFor << " (rooftops" << command << "); its log ends:\n"
+                      << run.err.substr(tail);
+    }
     return run;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/gui/Tweens.h"
@@ -55,6 +56,51 @@ TEST_F(UICommonAnimationTest, EachVariantStartsFromItsScaleAndWaitsForItsDelay) 
         EXPECT_EQ(Scale(), c.start) << c.fields;
         RunFrames(21);
         EXPECT_EQ(Scale(), glm::vec3(1.0f)) << c.fields;
+        SceneRef().DestroyImmediate(*layer);
+    }
+}
+
+// Robert Penner's out-back curve, which every variant follows over its 0.3 s.
+float OutBack(float t) {
+    const float c1 = 1.70158f;
+    const float c3 = c1 + 1.0f;
+    const float u = t - 1.0f;
+    return 1.0f + c3 * u * u * u + c1 * u * u;
+}
+
+// Each variant grows along its own axes only, on the out-back curve, so it passes its full
+// size before it settles; the other axes never move.
+TEST_F(UICommonAnimationTest, EachVariantOvershootsOnItsOwnAxesOnly) {
+    struct Case {
+        const char* fields;
+        glm::vec3 start;
+        glm::bvec3 animated;
+    };
+    const Case cases[] = {
+        {"", glm::vec3(0.5f), glm::bvec3(true)},
+        {R"(, "animationType": "DOScaleX")", {0.0f, 1.0f, 1.0f}, {true, false, false}},
+        {R"(, "animationType": "DOScaleY")", {1.0f, 0.0f, 1.0f}, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        engine::GameObject* layer = Panel(c.fields);
+        layer->SetActive(true);
+        glm::vec3 peak = Scale();
+        for (int frame = 1; frame <= 18; ++frame) {
+            RunFrames(1);
+            const float eased = OutBack(static_cast<float>(frame) / 18.0f);
+            for (int axis = 0; axis < 3; ++axis) {
+                const float expected = c.animated[axis]
+                                           ? c.start[axis] + (1.0f - c.start[axis]) * eased
+                                           : c.start[axis];
+                EXPECT_NEAR(Scale()[axis], expected, 0.02f)
+                    << "frame " << frame << " axis " << axis;
+                peak[axis] = std::max(peak[axis], Scale()[axis]);
+            }
+        }
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(peak[axis] > 1.0f, c.animated[axis]) << "axis " << axis;
+        EXPECT_EQ(Scale(), glm::vec3(1.0f));
         SceneRef().DestroyImmediate(*layer);
     }
 }

@@ -5,8 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "core/TranslationService.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -109,6 +111,91 @@ TEST_F(UIControllerTest, PlayScreenPauseTutorialCoinsAndResults) {
         ui->ShowPlay();
         ui->ShowStageClear(level);
         EXPECT_EQ(ui->GetCurrentScreen(), UIScreens::GAME_CLEAR) << level;
+    }
+}
+
+// The message window opens and closes through the screen controller's commands, as a scene
+// control invokes them: "ShowMessageWindow KEY" writes the text of KEY into the window.
+TEST_F(UIControllerTest, MessageWindowCommandsShowTheTranslatedMessageAndHideIt) {
+    LoadGame();
+    ui->ShowPlay();
+    ASSERT_FALSE(Shown("UI/UIMessageWindow"));
+    ASSERT_TRUE(ui->Invoke("ShowMessageWindow OptionsTitle"));
+    EXPECT_TRUE(Shown("UI/UIMessageWindow"));
+    EXPECT_EQ(Text("UI/UIMessageWindow/Root/Panel/Panel/Text"),
+              tavi::TranslationService::Instance().GetText("OptionsTitle"));
+    EXPECT_EQ(ui->GetCurrentScreen(), UIScreens::PLAY) << "the window is no screen of its own";
+    EXPECT_TRUE(Shown("UI/UIPlayLayer"));
+    ASSERT_TRUE(ui->Invoke("ShowMessageWindow GameOverMessage"));
+    EXPECT_EQ(Text("UI/UIMessageWindow/Root/Panel/Panel/Text"),
+              tavi::TranslationService::Instance().GetText("GameOverMessage"));
+    ASSERT_TRUE(ui->Invoke("HideMessageWindow"));
+    EXPECT_FALSE(Shown("UI/UIMessageWindow"));
+    EXPECT_TRUE(Shown("UI/UIPlayLayer"));
+    ui->ShowMessageWindow("HomeTitle");
+    EXPECT_EQ(Text("UI/UIMessageWindow/Root/Panel/Panel/Text"),
+              tavi::TranslationService::Instance().GetText("HomeTitle"));
+    ui->HideMessageWindow();
+    EXPECT_FALSE(Shown("UI/UIMessageWindow"));
+    EXPECT_FALSE(ui->Invoke("ShowMessageWindowOptionsTitle"));
+}
+
+// Showing the home or play screen hides the other screens but leaves the debug and effect
+// layers as they are, and the pause layer's own switch alone (ShowPlay hides it on purpose).
+TEST_F(UIControllerTest, SwitchingScreensLeavesTheDebugEffectAndPauseLayersAlone) {
+    LoadGame();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        Object("UI/UIDebugLayer")->SetActive(on);
+        Object("UI/UIEffectLayer")->SetActive(on);
+        ui->ShowPlay();
+        ui->ShowPlayPause();
+        ui->ShowHome(1, 0);
+        EXPECT_EQ(Object("UI/UIDebugLayer")->ActiveSelf(), on);
+        EXPECT_EQ(Object("UI/UIEffectLayer")->ActiveSelf(), on);
+        EXPECT_TRUE(Object("UI/UIPlayLayer/Root/UIPauseLayer")->ActiveSelf())
+            << "hidden with the play layer, not switched off";
+        ui->ShowPlay();
+        EXPECT_EQ(Object("UI/UIDebugLayer")->ActiveSelf(), on);
+        EXPECT_EQ(Object("UI/UIEffectLayer")->ActiveSelf(), on);
+        EXPECT_FALSE(Shown("UI/UIPlayLayer/Root/UIPauseLayer"));
+    }
+}
+
+// The shipped locales use one text for all three plural forms of the level label; a locale of
+// the test's own, whose "zero", "one" and "other" differ, shows that the level reaches the
+// translation as a number that chooses the form.
+class PluralLevelTest : public uitest::GameSceneFixture {
+protected:
+    PluralLevelTest() {
+        const std::filesystem::path real = ROOFTOPS_TEST_RESOURCES;
+        for (const auto& entry : std::filesystem::directory_iterator(real)) {
+            if (entry.path().filename() != "Locales")
+                std::filesystem::create_directory_symlink(
+                    entry.path(), resources_.Path() / entry.path().filename());
+        }
+        std::filesystem::create_directory(resources_.Path() / "Locales");
+        std::ifstream english(real / "Locales" / "en.json");
+        nlohmann::json texts = nlohmann::json::parse(english);
+        texts["HomeLevel"] = {
+            {"zero", "No level yet"}, {"one", "First level"}, {"other", "Level {0}"}};
+        std::ofstream(resources_.Path() / "Locales" / "en.json") << texts.dump();
+    }
+    std::filesystem::path ResourcesDir() const override { return resources_.Path(); }
+
+    testsupport::TempDir resources_;
+};
+
+TEST_F(PluralLevelTest, TheLevelLabelTakesTheFormOfItsNumber) {
+    LoadGame();
+    const std::pair<int, const char*> cases[] = {{0, "No level yet"},
+                                                 {1, "First level"},
+                                                 {2, "Level 2"},
+                                                 {12, "Level 12"},
+                                                 {-1, "First level"}};
+    for (const auto& [level, shown] : cases) {
+        ui->ShowHome(level, 0);
+        EXPECT_EQ(Text("UI/UIHomeLayer/Root/LevelText"), shown) << level;
     }
 }
 

@@ -10,13 +10,22 @@ trap 'rm -rf "$work"' EXIT
 
 # Runs a command under its own X server (Mesa's software OpenGL), keeping its log. Servers
 # started at the same moment by parallel runs can race for a display number; a run that found
-# no display is tried again.
+# no display is tried again. A run gets RUN_LIMIT seconds (120 unless set); past that it is
+# stopped and the test says what it was waiting for.
 in_window() {
     local log=$1
     shift
-    local attempt
+    local attempt status limit=${RUN_LIMIT:-120}
     for attempt in 1 2 3; do
-        if xvfb-run -a -s "-screen 0 1080x1920x24" "$@" >"$log.out" 2>"$log"; then
+        status=0
+        timeout --kill-after=5 "$limit" xvfb-run -a -s "-screen 0 1080x1920x24" "$@" \
+            >"$log.out" 2>"$log" || status=$?
+        if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+            echo "timed out after $limit s waiting for the run to end: $*"
+            tail -n 30 "$log" "$log.out"
+            return 1
+        fi
+        if [ "$status" -eq 0 ]; then
             if ! grep -q 'No display' "$log"; then
                 return 0
             fi

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "core/Settings.h"
 #include "engine/scene/Scene.h"
+#include "support/RecordingAttributionService.h"
 #include "game/flow/GameController.h"
 #include "game/stage/StageController.h"
 #include "support/GameSceneFixture.h"
@@ -61,23 +64,102 @@ TEST_F(GameControllerTest, PausingTheAppDuringPlayShowsThePauseLayerAndFreezesTi
     EXPECT_NEAR(Eng().time().FixedDeltaTime(), 0.01666f, 1e-7f);
 }
 
-TEST_F(GameControllerTest, GameOverShowsAfterTheRestOfTheWaitWhenPausedMeanwhile) {
-    game->ControlPlayGame();
-    game->ControlGameOver();
-    RunSeconds(1.0f);
-    EXPECT_EQ(Screen(), UIScreens::PLAY) << "the play layer stays during the wait";
-    Eng().SendApplicationPause(true);
-    RunSeconds(5.0f);
-    EXPECT_EQ(Screen(), UIScreens::PLAY) << "frozen time holds the wait";
-    game->ControlGameResume();
-    RunSeconds(1.4f);
-    EXPECT_EQ(Screen(), UIScreens::PLAY);
-    RunSeconds(0.2f);
-    EXPECT_EQ(Screen(), UIScreens::GAME_OVER);
-    // Paused on the game-over screen: reported, but no pause command.
-    Eng().SendApplicationPause(true);
-    EXPECT_EQ(TimeScale(), 1.0f);
-    EXPECT_EQ(Screen(), UIScreens::GAME_OVER);
+// Both result screens: an app pause during the 2.5 s wait pauses the play (the screen is still
+// PLAY) and holds the wait; after the resume the rest of it passes and the result layer comes
+// up over the play screen, which stays shown under it.
+TEST_F(GameControllerTest, ResultShowsOverThePlayAfterTheRestOfTheWaitWhenPausedMeanwhile) {
+    struct Case {
+        void (rooftops::GameController::*end)();
+        UIScreens result;
+        const char* layer;
+    };
+    const Case cases[] = {
+        {&rooftops::GameController::ControlGameOver, UIScreens::GAME_OVER, "UI/UIGameOverLayer"},
+        {&rooftops::GameController::ControlStageClear, UIScreens::GAME_CLEAR,
+         "UI/UIStageClearLayer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        game->ControlShowHome();
+        game->ControlPlayGame();
+        (game->*c.end)();
+        RunSeconds(1.0f);
+        EXPECT_EQ(Screen(), UIScreens::PLAY) << "the play layer stays during the wait";
+        Eng().SendApplicationPause(true);
+        EXPECT_TRUE(Shown("UI/UIPlayLayer/Root/UIPauseLayer"));
+        EXPECT_EQ(TimeScale(), 0.0f);
+        RunSeconds(5.0f);
+        EXPECT_EQ(Screen(), UIScreens::PLAY) << "frozen time holds the wait";
+        game->ControlGameResume();
+        RunSeconds(1.4f);
+        EXPECT_EQ(Screen(), UIScreens::PLAY);
+        RunSeconds(0.2f);
+        EXPECT_EQ(Screen(), c.result);
+        EXPECT_TRUE(Shown(c.layer));
+        EXPECT_TRUE(Shown("UI/UIPlayLayer")) << "the result panel lies over the play screen";
+        EXPECT_TRUE(Shown("UI/UIPlayLayer/Root/CoinText"));
+        // Paused on the result screen: reported, but no pause command.
+        Eng().SendApplicationPause(true);
+        EXPECT_EQ(TimeScale(), 1.0f);
+        EXPECT_EQ(Screen(), c.result);
+    }
+}
+
+// An app pause on each screen reports that screen's name; only on the play screen does it
+// pause the game.
+TEST_F(GameControllerTest, AnAppPauseOnEachScreenReportsItAndPausesOnlyAPlay) {
+    auto& recorder = static_cast<testsupport::RecordingAttributionService&>(
+        *Eng().services().Get<engine::AttributionService>());
+    struct Case {
+        const char* name;
+        std::function<void()> reach;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"HOME", [&] { game->ControlShowHome(); }, false},
+        {"OPTION",
+         [&] {
+             game->ControlShowHome();
+             ui->ShowOptionsLayer();
+         },
+         false},
+        {"PLAY",
+         [&] {
+             game->ControlShowHome();
+             game->ControlPlayGame();
+         },
+         true},
+        {"GAME_OVER",
+         [&] {
+             game->ControlShowHome();
+             game->ControlPlayGame();
+             game->ControlGameOver();
+             RunSeconds(2.6f);
+         },
+         false},
+        {"GAME_CLEAR",
+         [&] {
+             game->ControlShowHome();
+             game->ControlPlayGame();
+             game->ControlStageClear();
+             RunSeconds(2.6f);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.reach();
+        ASSERT_EQ(rooftops::UIScreenName(Screen()), c.name);
+        recorder.Clear();
+        Eng().SendApplicationPause(true);
+        EXPECT_EQ(recorder.Calls(),
+                  (std::vector<testsupport::AnalyticsCall>{{"event", "lose_focus", c.name}}));
+        EXPECT_EQ(TimeScale(), c.pauses ? 0.0f : 1.0f);
+        EXPECT_EQ(Shown("UI/UIPlayLayer/Root/UIPauseLayer"), c.pauses);
+        if (c.pauses)
+            game->ControlGameResume();
+        ui->HideOptionsLayer();
+    }
 }
 
 TEST_F(GameControllerTest, CancellingDuringTheWaitKeepsTheResultScreenAway) {
@@ -167,9 +249,13 @@ TEST(GameControllerBeforeStart, AnAppPauseBeforeTheStartStepOnlyLogs) {
     fixture.SetUp();
     ASSERT_TRUE(fixture.Eng().LoadSceneNow("Game"));
     testsupport::LogCapture log;
+    auto& recorder = static_cast<testsupport::RecordingAttributionService&>(
+        *fixture.Eng().services().Get<engine::AttributionService>());
     fixture.Eng().SendApplicationPause(true);
     EXPECT_TRUE(log.Contains("[TaviCore]: APP PAUSED: True"));
     EXPECT_EQ(fixture.Eng().time().TimeScale(), 1.0f);
+    EXPECT_TRUE(recorder.Calls().empty()) << "nothing is reported before the start step";
+    EXPECT_EQ(log.Lines().size(), 1u);
     fixture.RunFrames(2);
     fixture.TearDown();
 }

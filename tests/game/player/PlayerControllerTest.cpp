@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/OptionsUtils.h"
 #include "engine/anim/Animator.h"
@@ -14,16 +16,21 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/ladder/LadderController.h"
+#include "game/people/PeopleController.h"
 #include "game/player/PlayerController.h"
 #include "game/stage/StageController.h"
 #include "support/CountingHaptics.h"
 #include "support/GameSceneFixture.h"
+#include "ui/UIController.h"
 
 namespace rooftops {
 namespace {
 
 const glm::vec3 kCameraOriginal{2.02f, 6.91f, -7.71f};
+const glm::vec3 kCameraWithPeople{2.195f, 6.425f, -8.515f};
+const glm::vec3 kCameraStepPerPart{0.27f, 0.63f, -0.74f};
 
 class PlayerControllerTest : public testsupport::GameSceneFixture {
 protected:
@@ -49,9 +56,14 @@ protected:
     void CrossAndLand() {
         const int building = stage->currentBuild;
         HoldForParts(PartsToLandOnNext());
-        for (int i = 0; i < 60 * 30 && stage->currentBuild == building; ++i)
-            RunFrames(1);
+        RunUntil([&] { return stage->currentBuild != building; }, 30.0f,
+                 "the character to reach building " + std::to_string(building + 1));
         RunFrames(1);
+    }
+
+    engine::GameObject* Tutorial() { return SceneRef().Find("UI/UIPlayLayer/Root/TutorialText"); }
+    testsupport::CountingHaptics* Haptics() {
+        return dynamic_cast<testsupport::CountingHaptics*>(Eng().services().Get<engine::Haptics>());
     }
 
     engine::Animator* PlayerAnimator() {
@@ -305,9 +317,8 @@ TEST_F(PlayerControllerTest, StageClearSwitchesToFinalCameraAndSendsFollowersToT
     HoldForParts(PartsToLandOnNext());
     // Wait for the ladder-in-position moment: the walk's first leg is over.
     engine::VirtualCamera* cam = VirtualCam();
-    for (int i = 0; i < 60 * 30 && cam->Enabled(); ++i)
-        RunFrames(1);
-    EXPECT_FALSE(cam->Enabled());
+    RunUntil([&] { return !cam->Enabled(); }, 30.0f,
+             "the finish camera to take over at the end of the ladder");
     EXPECT_TRUE(finish.finalCamera->ActiveSelf());
     EXPECT_TRUE(finish.finishEffect->ActiveSelf());
     EXPECT_EQ(player->FollowerCount(), followers);  // nobody new follows
@@ -315,9 +326,8 @@ TEST_F(PlayerControllerTest, StageClearSwitchesToFinalCameraAndSendsFollowersToT
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(&current->gameObject(), finish.finalCamera.Get());
 
-    for (int i = 0; i < 60 * 30 && stage->currentBuild != last; ++i)
-        RunFrames(1);
-    ASSERT_EQ(stage->currentBuild, last);
+    ASSERT_TRUE(RunUntil([&] { return stage->currentBuild == last; }, 30.0f,
+                         "the character to reach the finish building"));
     ASSERT_NE(PlayerAnimator(), nullptr);
     EXPECT_TRUE(PlayerAnimator()->GetBool("isVictory"));
     EXPECT_FALSE(player->IsPlaying());
@@ -336,9 +346,7 @@ TEST_F(PlayerControllerTest, FallReleasesCameraPlaysDeadEffectAndEndsThePlay) {
     StartPlay();
     HoldForParts(1);  // far too short
     engine::VirtualCamera* cam = VirtualCam();
-    for (int i = 0; i < 60 * 10 && cam->Follow(); ++i)
-        RunFrames(1);
-    EXPECT_FALSE(cam->Follow());
+    RunUntil([&] { return !cam->Follow(); }, 10.0f, "the camera to let the falling character go");
     EXPECT_FALSE(cam->LookAt());
     EXPECT_FALSE(player->IsPlaying());
     ASSERT_NE(PlayerAnimator(), nullptr);
@@ -398,6 +406,169 @@ TEST_F(PlayerControllerTest, PauseDuringTheWalkHoldsTheCharacterAndResumeContinu
     ASSERT_TRUE(Command("ControlGameResume"));
     RunFrames(10);
     EXPECT_GT(player->PlayerObject()->transform().Position().z, held.z);
+}
+
+// A whole stage through the real input path. Every crossing, not only the first, shows the
+// same steps: the tutorial up until the release, the kick, one haptic pulse half a second in,
+// the run along the ladder; on arrival the run stops, the tutorial is back, and the people of
+// the reached building join the line behind the character at the next places, where they
+// settle one unit apart.
+TEST_F(PlayerControllerTest, EveryCrossingOfAStageShowsTheSameSteps) {
+    testsupport::CountingHaptics* haptics = Haptics();
+    ASSERT_NE(haptics, nullptr);
+    tavi::OptionsUtils::Instance().SetVibrationStatus(true);
+    StartPlay();
+    engine::GameObject* tutorial = Tutorial();
+    ASSERT_NE(tutorial, nullptr);
+    const int last = static_cast<int>(stage->buildModels.size()) - 1;
+    std::vector<engine::ObjectHandle> line;  // the rescued people, in rescue order
+    int crossings = 0;
+    while (stage->currentBuild < last) {
+        ++crossings;
+        SCOPED_TRACE("crossing " + std::to_string(crossings));
+        const int from = stage->currentBuild;
+        ASSERT_NE(PlayerAnimator(), nullptr);
+        EXPECT_TRUE(tutorial->ActiveSelf()) << "the tutorial is up before the hold";
+        const int pulses = haptics->Pulses();
+        HoldForParts(PartsToLandOnNext());
+        EXPECT_FALSE(tutorial->ActiveSelf()) << "the tutorial goes at the release";
+        EXPECT_EQ(PlayerAnimator()->CurrentState(), "Kick_LeftFoot");
+        EXPECT_FALSE(PlayerAnimator()->GetBool("isRunning"));
+        ASSERT_TRUE(RunUntil([&] { return player->IsWalking(); }, 2.0f, "the walk after the kick"));
+        EXPECT_EQ(haptics->Pulses(), pulses + 1);
+        EXPECT_TRUE(PlayerAnimator()->GetBool("isRunning")) << "he runs along the ladder";
+        std::vector<engine::ObjectHandle> waiting;
+        for (const auto& person : stage->buildModels[static_cast<std::size_t>(from + 1)].people)
+            waiting.emplace_back(person.Get());
+        ASSERT_TRUE(RunUntil([&] { return stage->currentBuild == from + 1; }, 30.0f,
+                             "the character to reach building " + std::to_string(from + 1)));
+        RunFrames(1);
+        EXPECT_FALSE(PlayerAnimator()->GetBool("isRunning"));
+        EXPECT_FALSE(PlayerAnimator()->GetBool("isDead"));
+        EXPECT_EQ(haptics->Pulses(), pulses + 1) << "one pulse per crossing";
+        if (stage->currentBuild == last)
+            break;
+        EXPECT_TRUE(tutorial->ActiveSelf()) << "the tutorial is back for the next ladder";
+        EXPECT_TRUE(player->IsPlaying());
+        line.insert(line.end(), waiting.begin(), waiting.end());
+        ASSERT_EQ(player->FollowerCount(), line.size());
+
+        RunFrames(60 * 5);  // time to close up behind the character
+        const glm::vec3 at = player->PlayerObject()->transform().Position();
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            SCOPED_TRACE("follower " + std::to_string(i + 1));
+            ASSERT_TRUE(line[i]);
+            auto* follower = line[i]->GetComponent<PeopleController>();
+            ASSERT_NE(follower, nullptr);
+            EXPECT_EQ(follower->OrderFromPlayer(), static_cast<std::int32_t>(i + 1));
+            const glm::vec3 place = line[i]->transform().Position();
+            EXPECT_NEAR(place.z, at.z - static_cast<float>(i + 1), 0.05f);
+            // Sideways a follower closes in at the pace of its approach and stops with it.
+            EXPECT_LT(std::fabs(place.x - at.x), 1.0f);
+        }
+    }
+    EXPECT_GE(crossings, 3);
+    EXPECT_TRUE(PlayerAnimator()->GetBool("isVictory"));
+}
+
+// The camera on the first two crossings, frame by frame: while the ladder grows the follow
+// offset moves 0.15 of the way to its target each frame; the target starts at the first
+// offset (then, after a building is reached, at the offset with people) and moves one step
+// for every part past the tenth; over the kick the offset comes back to the first offset,
+// and after the arrival it eases towards the offset with people.
+TEST_F(PlayerControllerTest, CameraEasesTowardsItsTargetOnEveryCrossing) {
+    StartPlay();
+    engine::VirtualCamera* cam = VirtualCam();
+    ASSERT_NE(cam, nullptr);
+    for (int crossing = 1; crossing <= 2; ++crossing) {
+        SCOPED_TRACE("crossing " + std::to_string(crossing));
+        const glm::vec3 base = crossing == 1 ? kCameraOriginal : kCameraWithPeople;
+        const int parts = PartsToLandOnNext();
+        const int building = stage->currentBuild;
+        Down(ScreenCentre());
+        for (int frame = 0; ladder->CurrentParts() < parts && frame < parts * kFramesPerPart;
+             ++frame) {
+            const glm::vec3 before = cam->FollowOffset();
+            RunFrames(1);
+            const glm::vec3 target = player->CameraFollowPosition();
+            const int past = std::max(0, ladder->CurrentParts() - 10);
+            ExpectNear(target, base + static_cast<float>(past) * kCameraStepPerPart, 1e-3f);
+            ExpectNear(cam->FollowOffset(), before + (target - before) * 0.15f, 1e-3f);
+        }
+        ASSERT_EQ(ladder->CurrentParts(), parts);
+        Up();
+        const glm::vec3 pushed = player->CameraFollowPosition();
+        RunFrames(30);  // half-way through the kick, half-way back when the ladder is long
+        if (parts > 10)
+            ExpectNear(cam->FollowOffset(), 0.5f * (pushed + kCameraOriginal), 0.05f);
+        ASSERT_TRUE(RunUntil([&] { return player->IsWalking(); }, 2.0f, "the walk"));
+        ExpectNear(cam->FollowOffset(), kCameraOriginal);
+        ASSERT_TRUE(RunUntil([&] { return stage->currentBuild != building; }, 30.0f,
+                             "the character to reach the next building"));
+        const glm::vec3 arrived = cam->FollowOffset();
+        RunFrames(1);
+        ExpectNear(cam->FollowOffset(), arrived + (kCameraWithPeople - arrived) * 0.15f, 1e-3f);
+        RunFrames(60);
+        ExpectNear(cam->FollowOffset(), kCameraWithPeople, 1e-3f);
+    }
+}
+
+// A new row after a lost and after a cleared stage starts clean: the last stage's followers
+// are gone, the virtual camera is on again and follows the new character from its first
+// offset, and the new row's first rescue numbers the line from 1 again.
+TEST_F(PlayerControllerTest, ANewRowAfterAGameOverAndAfterAClearStartsClean) {
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "after a clear" : "after a game over");
+        GoHome();
+        StartPlay();
+        CrossAndLand();
+        ASSERT_GT(player->FollowerCount(), 0u);
+        if (cleared) {
+            const int last = static_cast<int>(stage->buildModels.size()) - 1;
+            while (stage->currentBuild < last)
+                CrossAndLand();
+            ASSERT_TRUE(RunUntil([&] { return ui->GetCurrentScreen() == UIScreens::GAME_CLEAR; },
+                                 5.0f, "the stage-clear screen"));
+            ASSERT_TRUE(Command("ControlGoToHomeAfterStageClear"));
+        } else {
+            std::vector<engine::ObjectHandle> line;
+            for (const auto& person : stage->buildModels[1].people)
+                line.emplace_back(person.Get());
+            HoldForParts(1);  // far too short
+            ASSERT_TRUE(RunUntil([&] { return ui->GetCurrentScreen() == UIScreens::GAME_OVER; },
+                                 10.0f, "the game-over screen"));
+            // Every follower runs to where he fell and jumps after him: physics takes over.
+            auto jumped = [&] {
+                return std::all_of(line.begin(), line.end(), [](const engine::ObjectHandle& p) {
+                    auto* body = p ? p->GetComponent<engine::Rigidbody>() : nullptr;
+                    return body != nullptr && !body->IsKinematic();
+                });
+            };
+            EXPECT_TRUE(RunUntil(jumped, 10.0f, "every follower to jump after the character"));
+            ASSERT_TRUE(Command("ControlGoToHomeAfterGameOver"));
+        }
+        RunFrames(1);
+        engine::GameObject* peopleLayer = SceneRef().Find("Player/PeopleLayer");
+        ASSERT_NE(peopleLayer, nullptr);
+        EXPECT_EQ(peopleLayer->ChildCount(), 0) << "the last stage's followers are gone";
+        EXPECT_EQ(player->FollowerCount(), 0u);
+        engine::VirtualCamera* cam = VirtualCam();
+        EXPECT_TRUE(cam->Enabled());
+        EXPECT_EQ(cam->Follow().Get(), player->PlayerObject());
+        EXPECT_EQ(cam->LookAt().Get(), player->PlayerObject());
+        ExpectNear(cam->FollowOffset(), kCameraOriginal);
+        // The picture comes from the camera that the virtual camera drives again.
+        engine::Camera* current = engine::Camera::Current(SceneRef());
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current, cam->OutputCamera());
+
+        StartPlay();
+        const std::size_t waiting = stage->buildModels[1].people.size();
+        CrossAndLand();
+        ASSERT_EQ(stage->currentBuild, 1);
+        EXPECT_EQ(player->FollowerCount(), waiting);
+        EXPECT_EQ(player->PeopleSaved(), static_cast<std::int32_t>(waiting));
+    }
 }
 
 }  // namespace

@@ -78,11 +78,13 @@ TEST_F(GameSoundDirectorTest, ACrossingSoundsEachOfItsEventsWhenItHappens) {
     // The clatter comes when the one-second swing has laid the ladder flat.
     RunFrames(57);
     EXPECT_EQ(audio->Count(Sounds::LadderClatter), 0);
-    RunUntil([&] { return audio->Count(Sounds::LadderClatter) > 0; }, 6);
+    RunUntil([&] { return audio->Count(Sounds::LadderClatter) > 0; }, 0.1f,
+             "the ladder's clatter as it lands flat");
     EXPECT_EQ(audio->Count(Sounds::LadderClatter), 1);
     // Footsteps while he walks; a cheer when the people start to follow.
     const int building = stage->currentBuild;
-    RunUntil([&] { return stage->currentBuild != building; });
+    RunUntil([&] { return stage->currentBuild != building; }, 30.0f,
+             "the character to reach the next building");
     EXPECT_GE(Steps(), 2);
     EXPECT_EQ(audio->Count(Sounds::FollowCheer), 1);
     EXPECT_LT(FirstIndex(Sounds::Kick), FirstIndex(Sounds::LadderClatter));
@@ -98,7 +100,7 @@ TEST_F(GameSoundDirectorTest, ACrossingSoundsEachOfItsEventsWhenItHappens) {
 TEST_F(GameSoundDirectorTest, AFallWhooshesOnceAndTheStepsStop) {
     StartPlay();
     HoldForParts(1);  // far too short
-    RunUntil([&] { return audio->Count(Sounds::FallWhoosh) > 0; });
+    RunUntil([&] { return audio->Count(Sounds::FallWhoosh) > 0; }, 30.0f, "the whoosh of the fall");
     EXPECT_EQ(audio->Count(Sounds::FallWhoosh), 1);
     EXPECT_EQ(audio->Count(Sounds::FollowCheer), 0);
     const int steps = Steps();
@@ -117,7 +119,8 @@ TEST_F(GameSoundDirectorTest, ACoinChimesAndAClearedStageCheers) {
     while (stage->currentBuild < last) {
         const int building = stage->currentBuild;
         HoldForParts(PartsToLandOnNext());
-        RunUntil([&] { return stage->currentBuild != building; });
+        RunUntil([&] { return stage->currentBuild != building; }, 30.0f,
+                 "the character to reach the next building");
         ASSERT_NE(stage->currentBuild, building) << "a crossing did not land";
     }
     RunFrames(1);

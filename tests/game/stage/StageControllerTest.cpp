@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,6 +61,10 @@ TEST_F(StageControllerTest, EveryStageFollowsTheRowRules) {
     std::set<std::size_t> counts;
     std::set<std::string> middleTemplates;
     std::set<std::string> personTemplates;
+    // The chest's shift along its roof, drawn for every middle building: over 60 stages it
+    // must reach towards both ends of its range, or the chest stands in one place.
+    float chestShiftLow = 0.0f;
+    float chestShiftHigh = 0.0f;
     for (int round = 0; round < 60; ++round) {
         stage->DrawStage();
         const auto& models = stage->buildModels;
@@ -83,6 +89,10 @@ TEST_F(StageControllerTest, EveryStageFollowsTheRowRules) {
                 const float offset = model.buildChestObject->transform().LocalPosition().z -
                                      TemplateChestZ(Eng().resources(), name);
                 EXPECT_LE(std::fabs(offset), 2.1f + 1e-4f) << name;
+                if (!first && !last) {
+                    chestShiftLow = std::min(chestShiftLow, offset);
+                    chestShiftHigh = std::max(chestShiftHigh, offset);
+                }
             }
             if (first || last) {
                 EXPECT_EQ(name == "BuildFinish", last);
@@ -118,6 +128,8 @@ TEST_F(StageControllerTest, EveryStageFollowsTheRowRules) {
         }
     }
     EXPECT_EQ(counts, (std::set<std::size_t>{4, 5, 6}));
+    EXPECT_LT(chestShiftLow, -1.0f);
+    EXPECT_GT(chestShiftHigh, 1.0f);
     EXPECT_EQ(middleTemplates, (std::set<std::string>{"Build1", "Build2", "Build3"}));
     EXPECT_EQ(personTemplates.size(), 6u);
 }
@@ -246,15 +258,25 @@ TEST_F(StageControllerTest, GoingOnFromTheLastBuildingStaysThere) {
     EXPECT_TRUE(log_.Contains("GoToNextBuild on the last building"));
 }
 
-TEST_F(StageControllerTest, StageNumberDefaultsToOneAndIsNeverWritten) {
+// The stage number is read once and goes up by one only when a stage is cleared; drawing a
+// stage or going from building to building never changes it, and each advance is stored at
+// once, so a restart shows the same number.
+TEST_F(StageControllerTest, StageNumberStartsAtOneAndOnlyAnAdvanceChangesAndStoresIt) {
     EXPECT_EQ(stage->CurrentStage(), 1);
     EXPECT_EQ(tavi::Settings::LoadInt("SettingsCurrentStage", 99), 1);  // the default was stored
     tavi::Settings::Save("SettingsCurrentStage", std::int32_t{7});
     stage->Initialize();
+    EXPECT_EQ(stage->CurrentStage(), 7);
     stage->DrawStage();
     stage->GoToNextBuild();
+    stage->DrawStage();
     EXPECT_EQ(stage->CurrentStage(), 7);
     EXPECT_EQ(tavi::Settings::LoadInt("SettingsCurrentStage", 0), 7);
+    stage->AdvanceStage();
+    EXPECT_EQ(stage->CurrentStage(), 8);
+    EXPECT_EQ(tavi::Settings::LoadInt("SettingsCurrentStage", 0), 8);
+    stage->Initialize();
+    EXPECT_EQ(stage->CurrentStage(), 8);
 }
 
 float MarkerZ(engine::Resources& resources, const std::string& name, const char* marker) {
