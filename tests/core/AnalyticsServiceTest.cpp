@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,18 +81,26 @@ TEST_F(AnalyticsServiceTest, EachMomentSendsItsOneEvent) {
     EXPECT_TRUE(Recorder().Calls().empty());
 }
 
-// Without a client the calls return, the first one says so at error level (once, not once per
-// event), and Initialize still writes both of its lines.
+// Without a client the calls return, the first one says so at error level (once a run, not once
+// per event), and Initialize still writes both of its lines. Counted in a process of its own,
+// where no earlier test has met the missing client.
 TEST_F(AnalyticsServiceTest, WithoutAClientEventsAreDroppedWithOneErrorLine) {
-    Eng().services().Set<engine::AttributionService>(nullptr);
-    AnalyticsService::Initialize();
-    AnalyticsService::StageFail(1);
-    AnalyticsService::LoseFocus("PLAY");
-    EXPECT_EQ(log_.Count("[error] [TaviCore]: Analytics: no analytics client is installed; "
-                         "events are dropped"),
-              1);
-    EXPECT_TRUE(log_.Contains("[info] [TaviCore]: Analytics: Initializing"));
-    EXPECT_TRUE(log_.Contains("[info] [TaviCore]: Analytics: Initialized"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Eng().services().Set<engine::AttributionService>(nullptr);
+            AnalyticsService::Initialize();
+            AnalyticsService::StageFail(1);
+            AnalyticsService::LoseFocus("PLAY");
+            const int errors = log_.Count(
+                "[error] [TaviCore]: Analytics: no analytics client is installed; events are "
+                "dropped");
+            const bool both = log_.Contains("[info] [TaviCore]: Analytics: Initializing") &&
+                              log_.Contains("[info] [TaviCore]: Analytics: Initialized");
+            std::fprintf(stderr, "error lines: %d, both Initialize lines: %d\n", errors, both);
+            std::_Exit(errors == 1 && both ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "error lines: 1, both Initialize lines: 1");
 }
 
 // The account key comes from the build settings: it is never logged and no C++ file of the
