@@ -165,7 +165,7 @@ TEST_F(UIControllerTest, SwitchingScreensLeavesTheDebugEffectAndPauseLayersAlone
 // The shipped locales use one text for all three plural forms of the level label; a locale of
 // the test's own, whose "zero", "one" and "other" differ, shows that the level reaches the
 // translation as a number that chooses the form.
-class PluralLevelTest : public uitest::GameSceneFixture {
+class PluralLevelTest : public testsupport::GameSceneFixture {
 protected:
     PluralLevelTest() {
         const std::filesystem::path real = ROOFTOPS_TEST_RESOURCES;
@@ -187,7 +187,7 @@ protected:
 };
 
 TEST_F(PluralLevelTest, TheLevelLabelTakesTheFormOfItsNumber) {
-    LoadGame();
+    LoadGame("en");
     const std::pair<int, const char*> cases[] = {{0, "No level yet"},
                                                  {1, "First level"},
                                                  {2, "Level 2"},

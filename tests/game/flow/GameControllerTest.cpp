@@ -10,10 +10,10 @@
 
 #include "core/Settings.h"
 #include "engine/scene/Scene.h"
-#include "support/RecordingAttributionService.h"
 #include "game/flow/GameController.h"
 #include "game/stage/StageController.h"
 #include "support/GameSceneFixture.h"
+#include "support/RecordingAttributionService.h"
 #include "support/StoredPrefs.h"
 #include "ui/UIController.h"
 

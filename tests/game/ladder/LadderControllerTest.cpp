@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/BoxCollider.h"
@@ -135,6 +137,26 @@ TEST_F(LadderControllerTest, LaunchLaysTheLadderFlatAlongTheRow) {
     EXPECT_NEAR(ladder->transform().EulerAngles().x, 90.0f, 1e-3f);
     ExpectNear(ladder->GetLastPart()->transform().Position(),
                LadderPoint() + glm::vec3(0, 0, 14.06f));
+}
+
+// The swing follows a smooth step driven by the square of the elapsed time: slow off the roof,
+// fastest past the middle, settling gently flat. A quarter of the way in it has turned about 1
+// degree, half-way 14.1, at 0.8 s 63.4; a swing at an even pace would be at 22.5, 45 and 72.
+TEST_F(LadderControllerTest, TheSwingStartsSlowlyAndSettlesGently) {
+    Grow(3);
+    RunFrames(10);
+    ladder->LaunchLadder();
+    for (int frame = 1; frame <= 60; ++frame) {
+        RunFrames(1);
+        const float e = static_cast<float>(frame) / 60.0f;
+        const float u = std::min(e * e, 1.0f);
+        const float expected = 90.0f * (3.0f * u * u - 2.0f * u * u * u);
+        EXPECT_NEAR(glm::degrees(glm::angle(ladder->transform().Rotation())), expected, 0.05f)
+            << "at frame " << frame;
+    }
+    RunFrames(1);  // sixty steps of 1/60 s may add up to a hair under a second
+    EXPECT_FALSE(ladder->IsLaunching());
+    EXPECT_NEAR(glm::degrees(glm::angle(ladder->transform().Rotation())), 90.0f, 1e-3f);
 }
 
 TEST_F(LadderControllerTest, LaunchSwingsOnWhileStoppedAndHoldsWhilePaused) {
