@@ -47,7 +47,8 @@ protected:
     void CrossAndLand() {
         const int building = stage->currentBuild;
         HoldForParts(PartsToLandOnNext());
-        RunUntil([&] { return stage->currentBuild != building; });
+        RunUntil([&] { return stage->currentBuild != building; }, 30.0f,
+                 "the character to reach the next building");
         ASSERT_NE(stage->currentBuild, building) << "the crossing did not land";
     }
 
