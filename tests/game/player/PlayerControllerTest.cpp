@@ -379,9 +379,8 @@ TEST_F(PlayerControllerTest, AFallenBodyComesToRestOnTheStreet) {
                                    ? next.endPoint->transform().Position().z + 1.5f
                                    : 0.5f * (ladderZ + next.startPoint->transform().Position().z);
             HoldForParts(static_cast<int>((endZ - ladderZ) / LadderController::PartPitch) + 1);
-            for (int i = 0; i < 60 * 10 && player->IsPlaying(); ++i)
-                RunFrames(1);
-            ASSERT_FALSE(player->IsPlaying()) << "the character fell, " << where;
+            ASSERT_TRUE(RunUntil([&] { return !player->IsPlaying(); }, 10.0f,
+                                 std::string("the character to fall, ") + where));
             RunFrames(60 * 5);  // the body comes to rest
             // However it lies (on its back, or on its head against a wall), the body's origin
             // is within its 1.8 of height above the street.
