@@ -17,6 +17,14 @@ void SyncWebDataFolder() {
     });
 }
 
+void WebBackend::Render(Engine& engine) {
+    canvas_->Render(engine);
+    EM_ASM({
+        if (window["rooftopsFrameDrawn"])
+            window["rooftopsFrameDrawn"]();
+    });
+}
+
 void WebBackend::WaitForNextFrame(Engine& engine) {
     (void)engine;
     canvas_->Present();

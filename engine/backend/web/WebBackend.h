@@ -19,7 +19,9 @@ public:
 
     void Poll(Engine& engine) override { canvas_->Poll(engine); }
     double FrameStep(Engine& engine) override { return canvas_->FrameStep(engine); }
-    void Render(Engine& engine) override { canvas_->Render(engine); }
+    // Draws, then tells the page (window.rooftopsFrameDrawn, when a page measuring its start-up
+    // sets one).
+    void Render(Engine& engine) override;
     // The browser shows the frame when the frame's callback returns and calls the next one at
     // the display's refresh; what the frame wrote to the data folder goes to IndexedDB.
     void WaitForNextFrame(Engine& engine) override;
