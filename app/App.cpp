@@ -247,7 +247,13 @@ std::optional<int> App::Start() {
     }
 
     // A window always has sound; a headless run only when asked (--audio).
-    running_->audio = std::make_unique<DeferredAudio>(!headless || options_.audio);
+#if defined(__EMSCRIPTEN__)
+    constexpr bool kSoundAfterFirstTouch = true;
+#else
+    constexpr bool kSoundAfterFirstTouch = false;
+#endif
+    running_->audio =
+        std::make_unique<DeferredAudio>(!headless || options_.audio, kSoundAfterFirstTouch);
     running_->engine = std::make_unique<engine::Engine>(std::move(backend), config);
     engine::Engine& engine = *running_->engine;
     RegisterAllComponents(engine.registry());
