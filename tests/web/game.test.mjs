@@ -130,21 +130,25 @@ test("a stage cleared by autoplay is kept: a reload shows the next level and the
   const context = await freshContext();
   const page = await openGame(browser, site.url, { context, query: "?seed=3&autoplay=1&stages=1" });
   const summary = await waitForScene(page, "the autoplay summary", () => page.logs.find((line) => line.startsWith("autoplay:")), 200);
-  const clear = page.logs.find((line) => line.startsWith("stage-clear"));
-  assert.ok(clear, `a cleared stage (${summary})`);
-  const total = Number(/total=(\d+)/.exec(clear)[1]);
+  assert.ok(page.logs.find((line) => line.startsWith("stage-clear")), `a cleared stage (${summary})`);
   await waitForStored(page);
 
-  // The same seed draws the same stage on the desktop build (libstdc++) as in the page (libc++).
+  // The same seed draws the same stage on the desktop build (libstdc++) as in the page (libc++),
+  // and the same coins are stored. The bot's own coin count is not compared: it watches the
+  // chest on frames of the display's timing in the page, fixed steps headless.
+  let coins = Number(/total=(\d+)/.exec(page.logs.find((line) => line.startsWith("stage-clear")))[1]);
   const desktop = process.env.ROOFTOPS_DESKTOP || "build/rooftops";
   if (existsSync(desktop)) {
     const folder = mkdtempSync(join(tmpdir(), "rooftops-web-test-"));
     try {
-      const out = execFileSync(desktop, ["--headless", "--seed", "3", "--autoplay", "--stages", "1", "--data-dir", folder], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-      // Where the ladder ends and whether the coin was reached in time hang on the frame times
-      // (fixed steps headless, the display's in the page); the stage and the planned ladders do not.
+      const run = (args) => execFileSync(desktop, ["--headless", "--data-dir", folder, ...args], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+      const out = run(["--seed", "3", "--autoplay", "--stages", "1"]);
+      // Where the ladder ends hangs on the frame times; the stage and the planned ladders do not.
       const crossings = (lines) => lines.filter((line) => line.startsWith("crossing")).map((line) => /stage=\d+ from=\d+ to=\d+ parts=\d+/.exec(line)[0]);
       assert.deepEqual(crossings(page.logs), crossings(out.split("\n")));
+      run(["--frames", "120", "--dump-scene", join(folder, "scene.json")]);
+      const home = JSON.parse(readFileSync(join(folder, "scene.json"), "utf8"));
+      coins = Number(label(home, `${HOME}/Root/CoinText/Text`));
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
@@ -153,7 +157,7 @@ test("a stage cleared by autoplay is kept: a reload shows the next level and the
   await page.goto(site.url);
   const dump = await waitForScene(page, "the home screen after the reload", (d) => homeShown(d) && d, 60);
   assert.equal(label(dump, `${HOME}/Root/LevelText`), "Level 2");
-  assert.equal(label(dump, `${HOME}/Root/CoinText/Text`), String(total));
+  assert.equal(label(dump, `${HOME}/Root/CoinText/Text`), String(coins));
   assert.deepEqual(page.errors, []);
   await context.close();
 });
