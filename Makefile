@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_DIR := build
 
-.PHONY: deps configure build play test bench test-asan fuzz soak mutants clean
+.PHONY: deps configure build play test bench test-asan fuzz soak mutants clean web play-web test-web
 
 deps:
 	@scripts/setup-deps
@@ -53,5 +53,25 @@ soak: build
 mutants: deps
 	@scripts/mutants --jobs $(JOBS)
 
+# The game as a web page in build-web/ (Debian's emscripten; its C libraries are built once from
+# Debian's source packages into ~/.cache/rooftops-web by scripts/build-web-deps). Emscripten's
+# own tools find their node modules only through NODE_PATH.
+WEB_DIR := build-web
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/setup-deps web
+	@deps=$$(scripts/build-web-deps | tail -n 1) && \
+		$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DROOFTOPS_WEB_DEPS="$$deps" >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+# Serves the page on 127.0.0.1 (a free port) and prints the address to open.
+play-web: web
+	@tests/web/run serve $(WEB_DIR)
+
+# The browser tests: the page in Debian's headless Chromium, driven by puppeteer-core.
+test-web: web
+	@tests/web/run test $(WEB_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz build-mutants
+	rm -rf $(BUILD_DIR) build-asan build-fuzz build-mutants $(WEB_DIR)

@@ -22,6 +22,10 @@
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlHaptics.h"
+#if defined(__EMSCRIPTEN__)
+#include "engine/backend/web/WebBackend.h"
+#include "engine/backend/web/WebPlatformServices.h"
+#endif
 #include "engine/gui/GuiLayout.h"
 #include "engine/platform/DataFiles.h"
 #include "engine/platform/DataFolderLock.h"
@@ -60,7 +64,30 @@ private:
     std::filesystem::path path_;
 };
 
+std::unique_ptr<engine::Backend> CreateWindowBackend(const engine::SdlBackendOptions& options,
+                                                     std::string* error,
+                                                     engine::SdlFailure* failure) {
+#if defined(__EMSCRIPTEN__)
+    return engine::CreateWebBackend(options, error, failure);
+#else
+    return engine::CreateSdlBackend(options, error, failure);
+#endif
+}
+
+void InstallPlatformServices(engine::Engine& engine, const engine::PlatformOptions& options) {
+#if defined(__EMSCRIPTEN__)
+    engine::InstallWebPlatformServices(engine, options);
+#else
+    engine::InstallDesktopPlatformServices(engine, options);
+    engine.services().Set<engine::Haptics>(engine::CreateSdlHaptics());
+#endif
+}
+
 bool HasDisplay() {
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas.
+    return true;
+#endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
@@ -109,8 +136,33 @@ std::filesystem::path DefaultResourcesDir() {
     return ROOFTOPS_SOURCE_RESOURCES;
 }
 
+// What a run holds from Start to Finish. Declared in the order they must be built: the audio
+// before the engine, which refers to it until the end; the data folder (made only for a run
+// that needs one) and its lock outlive the engine.
+struct App::Running {
+    std::optional<ThrowawayFolder> throwaway;
+    std::optional<engine::DataFolderLock> folderLock;
+    std::optional<InputScript> script;
+    std::unique_ptr<DeferredAudio> audio;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<Autoplay> autoplay;
+};
+
+App::App(CommandLine options) : options_(std::move(options)) {}
+
+App::~App() = default;
+
 int App::Run() {
+    if (std::optional<int> failed = Start())
+        return *failed;
+    while (Step()) {
+    }
+    return Finish();
+}
+
+std::optional<int> App::Start() {
     engine::InitLogging(options_.logFile);
+    running_ = std::make_unique<Running>();
     // Before any SDL subsystem starts, so that SDL never takes the two signals over.
     InstallQuitSignalHandlers();
 
@@ -130,7 +182,7 @@ int App::Run() {
         window.screenshotFrame = options_.screenshotFrame.value_or(-1);
         std::string error;
         engine::SdlFailure failure = engine::SdlFailure::None;
-        backend = engine::CreateSdlBackend(window, &error, &failure);
+        backend = CreateWindowBackend(window, &error, &failure);
         if (!backend && failure == engine::SdlFailure::NoDisplay) {
             engine::LogInfo(error + ": running the headless autoplay demo instead");
             headless = true;
@@ -150,13 +202,11 @@ int App::Run() {
             options_.stages = 3;
     }
 
-    // Made only for a run that needs it, and removed on every way out of this function.
-    std::optional<ThrowawayFolder> throwaway;
     engine::EngineConfig config;
     if (options_.dataDir) {
         config.dataDir = *options_.dataDir;
     } else if (demo || options_.benchmark) {
-        config.dataDir = throwaway.emplace().Path();
+        config.dataDir = running_->throwaway.emplace().Path();
     } else {
         std::string unusual;
         config.dataDir = DefaultDataDir(&unusual);
@@ -164,7 +214,7 @@ int App::Run() {
             engine::LogWarning(unusual);
     }
     // One game per data folder: a second one would overwrite the first one's progress.
-    std::optional<engine::DataFolderLock> folderLock;
+    std::optional<engine::DataFolderLock>& folderLock = running_->folderLock;
     {
         std::error_code ignored;
         std::filesystem::create_directories(config.dataDir, ignored);
@@ -187,7 +237,7 @@ int App::Run() {
     if (options_.seed)
         engine::Random::Global().Seed(*options_.seed);
 
-    std::optional<InputScript> script;
+    std::optional<InputScript>& script = running_->script;
     if (options_.script) {
         script = InputScript::Load(*options_.script);
         if (!script)
@@ -196,10 +246,16 @@ int App::Run() {
             [](const engine::GameObject& object) { return engine::gui::ScreenCenterOf(object); });
     }
 
-    // A window always has sound; a headless run only when asked (--audio). Declared before the
-    // engine, which refers to it until the end.
-    DeferredAudio audio(!headless || options_.audio);
-    engine::Engine engine(std::move(backend), config);
+    // A window always has sound; a headless run only when asked (--audio).
+#if defined(__EMSCRIPTEN__)
+    constexpr bool kSoundAfterFirstTouch = true;
+#else
+    constexpr bool kSoundAfterFirstTouch = false;
+#endif
+    running_->audio =
+        std::make_unique<DeferredAudio>(!headless || options_.audio, kSoundAfterFirstTouch);
+    running_->engine = std::make_unique<engine::Engine>(std::move(backend), config);
+    engine::Engine& engine = *running_->engine;
     RegisterAllComponents(engine.registry());
     engine::InstallWorldServices(engine);
     // The stage's buildings, its people, the player and the ladder are made from these by
@@ -210,17 +266,16 @@ int App::Run() {
     engine::InstallGuiServices(engine);
     engine::PlatformOptions platform;
     platform.openedFromNotification = options_.openedFromNotification;
-    engine::InstallDesktopPlatformServices(engine, platform);
-    engine.services().Set<engine::Haptics>(engine::CreateSdlHaptics());
+    InstallPlatformServices(engine, platform);
     engine::InstallAudioService(engine, false);
-    engine.AddSystem(audio);
+    engine.AddSystem(*running_->audio);
     ShowFpsLabel(engine, options_.showFps);
     if (options_.benchmark) {
         RestoreDefaultQuitSignals();
         return RunBenchmark(*options_.benchmark, engine, std::cout);
     }
 
-    std::unique_ptr<Autoplay> autoplay;
+    std::unique_ptr<Autoplay>& autoplay = running_->autoplay;
     if (options_.autoplay) {
         AutoplayOptions bot;
         bot.missProbability = options_.autoplayMiss;
@@ -232,7 +287,7 @@ int App::Run() {
         autoplay = std::make_unique<Autoplay>(engine, bot, std::cout);
     }
 
-    engine.SetFrameStartHook([&](std::int64_t frame) {
+    engine.SetFrameStartHook([&engine, &script, &autoplay](std::int64_t frame) {
         if (script)
             script->Apply(frame, engine);
         if (autoplay) {
@@ -246,23 +301,47 @@ int App::Run() {
         engine.resources().LoadText("Scenes/Boot") ? std::string("Boot") : std::string("Game");
     if (!engine.LoadSceneNow(firstScene))
         return 2;
+    return std::nullopt;
+}
 
-    while (!engine.QuitRequested()) {
-        if (options_.frames && engine.time().FrameCount() >= *options_.frames)
-            break;
-        engine.RunFrame();
-        if (const int signal = QuitSignalReceived(); signal != 0 && !engine.QuitRequested()) {
-            engine::LogInfo(
-                fmt::format("{} received: quitting", signal == SIGINT ? "SIGINT" : "SIGTERM"));
-            engine.RequestQuit();
-        }
+bool App::Step() {
+    engine::Engine& engine = *running_->engine;
+    if (engine.QuitRequested())
+        return false;
+    if (options_.frames && engine.time().FrameCount() >= *options_.frames)
+        return false;
+    engine.RunFrame();
+    if (const int signal = QuitSignalReceived(); signal != 0 && !engine.QuitRequested()) {
+        engine::LogInfo(
+            fmt::format("{} received: quitting", signal == SIGINT ? "SIGINT" : "SIGTERM"));
+        engine.RequestQuit();
     }
+    return true;
+}
+
+int App::Finish() {
+    engine::Engine& engine = *running_->engine;
     engine.Quit();
-    if (autoplay)
-        autoplay->PrintSummary(std::cout);
+    if (running_->autoplay)
+        running_->autoplay->PrintSummary(std::cout);
     if (options_.dumpScene)
         WriteSceneDump(engine.scene(), *options_.dumpScene);
     return 0;
+}
+
+std::string App::SceneJson() const {
+    if (!running_ || !running_->engine)
+        return {};
+    return DumpScene(running_->engine->scene());
+}
+
+std::optional<glm::vec2> App::GuiCenter(std::string_view path) const {
+    if (!running_ || !running_->engine)
+        return std::nullopt;
+    const engine::GameObject* target = running_->engine->scene().Find(path);
+    if (target == nullptr || !target->ActiveInHierarchy())
+        return std::nullopt;
+    return engine::gui::ScreenCenterOf(*target);
 }
 
 }  // namespace rooftops

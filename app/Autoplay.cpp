@@ -364,10 +364,11 @@ std::optional<Autoplay::Roof> Autoplay::RoofOf(int building) {
 // The number of parts to hold for: a landing on the chest when it is in reach, else on the
 // middle of the roof; or, for a planned miss, a ladder just too short or just too long.
 int Autoplay::PlanParts(const Roof& from, const Roof& to) {
-    std::uniform_real_distribution<float> draw(0.0f, 1.0f);
-    const bool miss =
-        options_.missProbability > 0.0f &&
-        (options_.missProbability >= 1.0f || draw(choices_) < options_.missProbability);
+    // A fraction from the generator's top 24 bits, the same on every standard library (a
+    // standard distribution's is not), so a seed misses the same crossings in the browser.
+    const float draw = static_cast<float>(choices_() >> 40) / static_cast<float>(1u << 24);
+    const bool miss = options_.missProbability > 0.0f &&
+                      (options_.missProbability >= 1.0f || draw < options_.missProbability);
     if (miss) {
         const bool shortMiss = nextMissShort_;
         nextMissShort_ = !nextMissShort_;

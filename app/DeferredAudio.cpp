@@ -9,8 +9,10 @@ namespace rooftops {
 void DeferredAudio::AfterLateUpdate() {
     if (done_ || !openDevice_ || ++frames_ < kOpenInFrame)
         return;
-    done_ = true;
     engine::Engine& engine = engine::Engine::Get();
+    if (afterFirstTouch_ && !engine.input().PointerWentDown())
+        return;
+    done_ = true;
     if (engine::AudioService* audio = engine::InstallAudioService(engine, true))
         GameSoundSet::RegisterMissing(*audio);
 }

@@ -11,8 +11,11 @@ namespace rooftops {
 
 class DeferredAudio final : public engine::FrameSystem {
 public:
-    // `openDevice` false keeps the silent service for the whole run.
-    explicit DeferredAudio(bool openDevice) : openDevice_(openDevice) {}
+    // `openDevice` false keeps the silent service for the whole run. `afterFirstTouch`: the
+    // device opens in the frame of the first touch or click instead (a browser plays sound
+    // only after a gesture, and opening it there costs the page's start-up most of a second).
+    explicit DeferredAudio(bool openDevice, bool afterFirstTouch = false)
+        : openDevice_(openDevice), afterFirstTouch_(afterFirstTouch) {}
 
     void AfterLateUpdate() override;
 
@@ -21,6 +24,7 @@ private:
     static constexpr int kOpenInFrame = 2;
 
     bool openDevice_;
+    bool afterFirstTouch_;
     bool done_ = false;
     int frames_ = 0;
 };

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/App.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/BrowserRun.h"
+#endif
 #include "app/CommandLine.h"
 #include "engine/backend/sdl/AppClock.h"
 #include "engine/backend/sdl/ProcessMemory.h"
@@ -26,5 +29,9 @@ int main(int argc, char** argv) {
         std::cout << rooftops::UsageText();
         return 0;
     }
+#if defined(__EMSCRIPTEN__)
+    return rooftops::RunInBrowser(std::make_unique<rooftops::App>(std::move(*options)));
+#else
     return rooftops::App(std::move(*options)).Run();
+#endif
 }

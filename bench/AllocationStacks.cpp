@@ -58,7 +58,10 @@ std::map<void*, std::string> Describe(const std::vector<void*>& frames) {
         byModule[info.dli_fname].emplace_back(offset, frame);
         names[frame] = fmt::format("{}+0x{:x}\n", info.dli_fname, offset);
     }
-    for (const auto& [module, offsets] : byModule) {
+    for (const auto& moduleOffsets : byModule) {
+        // Named, not a structured binding: clang 14 cannot capture a binding in a lambda.
+        const std::string& module = moduleOffsets.first;
+        const auto& offsets = moduleOffsets.second;
         std::string command = fmt::format("addr2line -a -C -f -p -i -e '{}'", module);
         for (const auto& entry : offsets)
             command += fmt::format(" 0x{:x}", entry.first);

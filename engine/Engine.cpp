@@ -39,7 +39,7 @@ Engine::Engine(std::unique_ptr<Backend> backend, EngineConfig config)
         }
     }
     scene_ = std::make_unique<Scene>(*this);
-    sceneLoader_ = std::make_unique<SceneLoader>(*this, !backend_->IsHeadless());
+    sceneLoader_ = std::make_unique<SceneLoader>(*this, backend_->LoadsScenesInBackground());
 }
 
 Engine::~Engine() {

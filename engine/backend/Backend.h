@@ -26,6 +26,9 @@ public:
     // Screen size in pixels.
     virtual glm::vec2 ScreenSize() const = 0;
     virtual bool IsHeadless() const = 0;
+    // Whether the scene loader parses on a thread of its own. A headless run (deterministic)
+    // and the single-threaded browser parse inline, within the frame that asks.
+    virtual bool LoadsScenesInBackground() const { return !IsHeadless(); }
     // Writes the next rendered frame to a PNG file; false when this backend draws nothing.
     virtual bool RequestScreenshot(const std::filesystem::path& file) {
         (void)file;

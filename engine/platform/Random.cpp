@@ -12,9 +12,18 @@ Random& Random::Global() {
 std::int32_t Random::Range(std::int32_t minInclusive, std::int32_t maxExclusive) {
     if (maxExclusive <= minInclusive)
         return minInclusive;
-    std::uniform_int_distribution<std::int64_t> pick(minInclusive,
-                                                     static_cast<std::int64_t>(maxExclusive) - 1);
-    return static_cast<std::int32_t>(pick(generator_));
+    // The engine's own arithmetic on the generator's raw 64 bits, not a standard distribution,
+    // whose results differ between standard libraries: a seed must draw the same stages in the
+    // browser (libc++) as on the desktop (libstdc++). Draws below 2^64 mod span are rejected, so
+    // every value of the span is equally likely.
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
+                                                          static_cast<std::int64_t>(minInclusive));
+    const std::uint64_t rejectBelow = (0 - span) % span;
+    std::uint64_t bits = generator_();
+    while (bits < rejectBelow)
+        bits = generator_();
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(minInclusive) +
+                                     static_cast<std::int64_t>(bits % span));
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {

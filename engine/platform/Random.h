@@ -1,6 +1,6 @@
 #pragma once
 // The one global random source of the game. Seeded from the system unless --seed is given, so
-// a headless run with a seed is reproducible.
+// a headless run with a seed is reproducible, and draws the same on every standard library.
 
 #include <cstdint>
 #include <random>

@@ -6,25 +6,25 @@
 
 namespace engine {
 
-std::suspend_always Task::promise_type::await_transform(WaitForSeconds request) {
+coro::suspend_always Task::promise_type::await_transform(WaitForSeconds request) {
     wait = WaitKind::GameTime;
     deadline = scheduler->GameTime() + static_cast<double>(request.seconds);
     return {};
 }
 
-std::suspend_always Task::promise_type::await_transform(WaitForSecondsRealtime request) {
+coro::suspend_always Task::promise_type::await_transform(WaitForSecondsRealtime request) {
     wait = WaitKind::RealTime;
     deadline = scheduler->RealTime() + static_cast<double>(request.seconds);
     return {};
 }
 
-std::suspend_always Task::promise_type::await_transform(WaitForNextFrame) {
+coro::suspend_always Task::promise_type::await_transform(WaitForNextFrame) {
     wait = WaitKind::NextFrame;
     frame = scheduler->Frame();
     return {};
 }
 
-std::suspend_always Task::promise_type::await_transform(WaitUntil request) {
+coro::suspend_always Task::promise_type::await_transform(WaitUntil request) {
     wait = WaitKind::Until;
     until = std::move(request.condition);
     frame = scheduler->Frame();

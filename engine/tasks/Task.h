@@ -4,7 +4,12 @@
 // condition holds; the scheduler resumes the due ones once per frame. This is the one place
 // that includes <coroutine>, so a build without it can swap in <experimental/coroutine>.
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ 13 (the web build's) has the coroutine types only as the technical specification's.
+#include <experimental/coroutine>
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -13,6 +18,17 @@
 #include "engine/tasks/FramePool.h"
 
 namespace engine {
+
+// The coroutine types, from whichever header the standard library has.
+namespace coro {
+#if __has_include(<coroutine>)
+using std::coroutine_handle;
+using std::suspend_always;
+#else
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+#endif
+}  // namespace coro
 
 class Scheduler;
 
@@ -49,19 +65,19 @@ public:
         }
 
         Task get_return_object() {
-            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Task(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(WaitForSeconds request);
-        std::suspend_always await_transform(WaitForSecondsRealtime request);
-        std::suspend_always await_transform(WaitForNextFrame request);
-        std::suspend_always await_transform(WaitUntil request);
+        coro::suspend_always await_transform(WaitForSeconds request);
+        coro::suspend_always await_transform(WaitForSecondsRealtime request);
+        coro::suspend_always await_transform(WaitForNextFrame request);
+        coro::suspend_always await_transform(WaitUntil request);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle handle) : handle_(handle) {}

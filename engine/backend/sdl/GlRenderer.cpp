@@ -1,6 +1,6 @@
 #include "engine/backend/sdl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/GlApi.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "engine/backend/sdl/GlShaders.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/GlApi.h"
 
 #include <utility>
 #include <vector>
@@ -8,7 +8,13 @@
 namespace engine {
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// WebGL2's shading language; the bodies keep to what both versions share.
+constexpr const char* kVersionLine =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
 std::string InfoLog(GLuint object, bool isProgram) {
     GLint length = 0;

@@ -1,6 +1,6 @@
 #include "engine/backend/sdl/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/GlApi.h"
 
 #include <string>
 #include <system_error>

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "engine/backend/sdl/GlApi.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +14,9 @@
 #include "engine/Engine.h"
 #include "engine/backend/sdl/AppClock.h"
 #include "engine/backend/sdl/FramePacer.h"
+#if !defined(__EMSCRIPTEN__)
 #include "engine/backend/sdl/GlDriverPreload.h"
+#endif
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/GuiCollector.h"
 #include "engine/backend/sdl/RenderFrame.h"
@@ -30,10 +32,12 @@ namespace {
 
 constexpr double kFirstFrameStep = 1.0 / 60.0;
 
+#if !defined(__EMSCRIPTEN__)
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
+#endif
 
 // SDL's drivers that open no real screen.
 bool HeadlessDriver(std::string_view driver) {
@@ -95,6 +99,7 @@ std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlBackendOptions& options, s
 
 SdlFailure SdlBackend::Open(std::string* error) {
     RouteSdlLogToEngine();
+#if !defined(__EMSCRIPTEN__)
     // An explicit real driver (kmsdrm, say) is left to SDL; otherwise no display variable
     // means no screen.
     const char* requestedDriver = std::getenv("SDL_VIDEODRIVER");
@@ -106,6 +111,7 @@ SdlFailure SdlBackend::Open(std::string* error) {
             "xvfb-run from the Debian package xvfb, or pass --headless)";
         return SdlFailure::NoDisplay;
     }
+#endif
 
     // Touches stay touches and the mouse stays the mouse; each is handled once.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -120,8 +126,10 @@ SdlFailure SdlBackend::Open(std::string* error) {
         return SdlFailure::Other;
     }
     eventsStarted_ = true;
+#if !defined(__EMSCRIPTEN__)
     // The GL driver loads while SDL's video starts; the window's context finds it loaded.
     GlDriverPreload driverPreload;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = "No display: SDL cannot open one (" + SdlError() +
                  "); check DISPLAY or WAYLAND_DISPLAY, or pass --headless";
@@ -145,9 +153,16 @@ SdlFailure SdlBackend::Open(std::string* error) {
     }
     ttfStarted_ = true;
 
+#if defined(__EMSCRIPTEN__)
+    // OpenGL ES 3.0, which the browser gives as WebGL2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ =
@@ -164,6 +179,12 @@ SdlFailure SdlBackend::Open(std::string* error) {
     }
     SDL_SetWindowMinimumSize(window_, 1, 1);
     glContext_ = SDL_GL_CreateContext(window_);
+#if defined(__EMSCRIPTEN__)
+    if (glContext_ == nullptr) {
+        *error = "No WebGL2: the browser gives no WebGL2 context (" + SdlError() + ")";
+        return SdlFailure::NoOpenGL;
+    }
+#else
     if (glContext_ == nullptr || epoxy_gl_version() < 33) {
         *error =
             "No OpenGL 3.3: the driver gives no OpenGL 3.3 core context (" +
@@ -171,10 +192,17 @@ SdlFailure SdlBackend::Open(std::string* error) {
             "); install Mesa's OpenGL drivers (libgl1-mesa-dri) or a newer graphics driver";
         return SdlFailure::NoOpenGL;
     }
+#endif
+#if defined(__EMSCRIPTEN__)
+    // The browser shows each frame at the display's refresh; SDL's swap interval would change
+    // the page's frame loop instead.
+    vsync_ = true;
+#else
     // Adaptive vsync first, then plain vsync; without either the frame limiter paces alone.
     vsync_ = options_.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!vsync_)
         SDL_GL_SetSwapInterval(0);
+#endif
 
     renderer_ = std::make_unique<GlRenderer>();
     std::string problem;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <set>
+#include <vector>
 
 #include "engine/platform/Random.h"
 
@@ -51,6 +54,46 @@ TEST(RandomTest, ASeedRepeatsTheSequence) {
     random.Seed(99);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(random.Range(0, 1000), first[static_cast<std::size_t>(i)]);
+}
+
+// The integer range is the engine's own arithmetic on the generator's raw bits, so a seed gives
+// these values on every standard library (the browser build's libc++ as well as libstdc++).
+TEST(RandomTest, ASeedDrawsTheSameIntegersOnEveryStandardLibrary) {
+    auto& random = engine::Random::Global();
+    random.Seed(3);
+    std::vector<int> drawn;
+    for (int i = 0; i < 8; ++i)
+        drawn.push_back(random.Range(0, 1000));
+    EXPECT_EQ(drawn, (std::vector<int>{467, 167, 475, 229, 101, 68, 919, 688}));
+}
+
+TEST(RandomTest, TheWidestRangeStaysInsideItsBounds) {
+    auto& random = engine::Random::Global();
+    random.Seed(5);
+    constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
+    bool sawNegative = false;
+    bool sawPositive = false;
+    for (int i = 0; i < 200; ++i) {
+        std::int32_t value = random.Range(kLow, kHigh);
+        ASSERT_LT(value, kHigh);
+        sawNegative |= value < 0;
+        sawPositive |= value > 0;
+    }
+    EXPECT_TRUE(sawNegative && sawPositive);
+}
+
+// A span that does not divide 2^64 is the case where a plain modulo would favour the low values;
+// with the rejection each value of a three-value range comes out about a third of the time.
+TEST(RandomTest, EveryValueOfARangeIsEquallyLikely) {
+    auto& random = engine::Random::Global();
+    random.Seed(21);
+    int counts[3] = {0, 0, 0};
+    constexpr int kDraws = 30000;
+    for (int i = 0; i < kDraws; ++i)
+        ++counts[random.Range(0, 3)];
+    for (int count : counts)
+        EXPECT_NEAR(count, kDraws / 3, 400);
 }
 
 }  // namespace
