@@ -60,16 +60,31 @@ std::string FileUri(const std::filesystem::path& file) {
     return uri + "?immutable=1";
 }
 
+// Whether memory is really short: SQLite also reports a damaged record that claims a size it
+// can never hold as out of memory. A fresh in-memory database that still works says the
+// failure came from the file.
+bool MemoryIsShort() {
+    sqlite3* probe = nullptr;
+    const bool works =
+        sqlite3_open_v2(":memory:", &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(probe, "CREATE TABLE t(a); INSERT INTO t VALUES(randomblob(65536))", nullptr,
+                     nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(probe);
+    return !works;
+}
+
 // Failures that come from where the file lives (a folder that cannot be written, a full or
-// failing disk, another process holding it), not from what the file holds. Every other
-// failure means the file is not a store the game can use as its own.
+// failing disk, another process holding it, memory that is short), not from what the file
+// holds. Every other failure means the file is not a store the game can use as its own.
 bool IsFromTheFolder(int code) {
     switch (code & 0xff) {
+        case SQLITE_NOMEM:
+            return MemoryIsShort();
         case SQLITE_OK:
         case SQLITE_PERM:
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
         case SQLITE_READONLY:
         case SQLITE_INTERRUPT:
         case SQLITE_IOERR:

@@ -57,6 +57,37 @@ struct DamagedCase {
     int formatNumber = 0;  // when set, the schema format number written into the header
 };
 
+// A store whose schema row has a record header that claims a size SQLite can never hold: SQLite
+// reports it as out of memory, though memory is not short (a file a fuzzer found).
+std::string SchemaRecordClaimingTooMuch() {
+    std::string bytes(1155, '\0');
+    auto put = [&bytes](std::size_t at, const std::string& run) {
+        bytes.replace(at, run.size(), run);
+    };
+    put(0, std::string("SQLite format 3\x00\x02\x00\x01\x01\x00@  \x00\x00\x00\x01\x00\x00\x00\x03",
+                       32));
+    put(43, std::string("\x01\x00\x00\x00\x04", 5));
+    put(59, std::string("\x01", 1));
+    put(95, std::string("\x01\x00.c\x01\x0d\x01\xf8\x00\x02\x01G\x00\x01G\x01\xcd", 17));
+    put(309, std::string("\x99", 1));
+    put(327, std::string("\x81\x03\x01\x07\x17\x17\x17\x01\x81"
+                         "etablepr",
+                         17));
+    bytes.replace(344, 125, 125, '\xff');
+    put(469, std::string("efsprefs\x02"
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL "
+                         "C\x01\x00\x00\x0bHECK (kind IN ('int','float','string')), "
+                         "value))\x02\x06\x17=\x17\x01\x00indexsqlite_autoindex_prefs_"
+                         "1prefs\x03\x00\x00\x00\x08",
+                         168));
+    put(641, std::string("\x0d", 1));
+    put(646, std::string("\x02", 1));
+    put(798, std::string("\x10", 1));
+    put(998, std::string("\x0a", 1));
+    put(1003, std::string("\x02", 1));
+    return bytes;
+}
+
 // Files that SQLite may open but the game cannot read and write as its own store.
 std::vector<DamagedCase> DamagedCases() {
     std::string header("SQLite format 3\0", 16);
@@ -93,6 +124,7 @@ std::vector<DamagedCase> DamagedCases() {
          ""},
         {"an SQLite header over noise", "", header + noise},
         {"not a database", "", noise},
+        {"a schema record that SQLite reports as out of memory", "", SchemaRecordClaimingTooMuch()},
     };
 }
 
