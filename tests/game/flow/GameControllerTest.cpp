@@ -69,20 +69,21 @@ TEST_F(GameControllerTest, PausingTheAppDuringPlayShowsThePauseLayerAndFreezesTi
 // up over the play screen, which stays shown under it.
 TEST_F(GameControllerTest, ResultShowsOverThePlayAfterTheRestOfTheWaitWhenPausedMeanwhile) {
     struct Case {
-        void (rooftops::GameController::*end)();
+        void (*end)(rooftops::GameController&);
         UIScreens result;
         const char* layer;
     };
     const Case cases[] = {
-        {&rooftops::GameController::ControlGameOver, UIScreens::GAME_OVER, "UI/UIGameOverLayer"},
-        {&rooftops::GameController::ControlStageClear, UIScreens::GAME_CLEAR,
+        {[](rooftops::GameController& g) { g.ControlGameOver(); }, UIScreens::GAME_OVER,
+         "UI/UIGameOverLayer"},
+        {[](rooftops::GameController& g) { g.ControlStageClear(); }, UIScreens::GAME_CLEAR,
          "UI/UIStageClearLayer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
         game->ControlShowHome();
         game->ControlPlayGame();
-        (game->*c.end)();
+        c.end(*game);
         RunSeconds(1.0f);
         EXPECT_EQ(Screen(), UIScreens::PLAY) << "the play layer stays during the wait";
         Eng().SendApplicationPause(true);
