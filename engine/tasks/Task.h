@@ -7,7 +7,7 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
-// libc++ 13 (the web build's) has the coroutine types only as the technical specification's.
+// libc++ 13 (the web build's) has the coroutine types only under std::experimental.
 #include <experimental/coroutine>
 #endif
 #include <cstdint>

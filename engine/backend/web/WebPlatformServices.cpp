@@ -33,15 +33,9 @@ public:
 }  // namespace
 
 void InstallWebPlatformServices(Engine& engine, const PlatformOptions& options) {
+    // The desktop's file-backed notifications and outbox work unchanged on the web's data folder.
+    InstallDesktopPlatformServices(engine, options);
     ServiceLocator& services = engine.services();
-    const Clock* clock = services.Get<Clock>();
-    if (clock == nullptr)
-        clock = services.Set<Clock>(std::make_unique<SystemClock>());
-    services.Set<NotificationService>(std::make_unique<DesktopNotificationService>(
-        engine.DataDir() / "notifications.json", options.openedFromNotification,
-        clock->LocalNow()));
-    services.Set<AttributionService>(
-        std::make_unique<DesktopAttributionService>(engine.DataDir() / "analytics-outbox.jsonl"));
     services.Set<Haptics>(std::make_unique<WebHaptics>());
 }
 
