@@ -4,8 +4,11 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -74,18 +77,45 @@ bool MemoryIsShort() {
     return !works;
 }
 
+// Whether a store that SQLite will not write is itself to blame. SQLite opens a file whose
+// header gives a file format version it does not know (1 and 2 are the known ones) read-only,
+// just as it does a file it may not write; so does any other refusal while the file, its log
+// files and its folder can all be written. Otherwise the folder or the file's permissions are.
+bool RefusesWritesOfItsOwn(const std::filesystem::path& file) {
+    constexpr std::string_view kMagic("SQLite format 3\0", 16);
+    constexpr int kWriteVersion = 18, kReadVersion = 19, kKnownVersion = 2;
+    char header[20] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (in.read(header, sizeof header) && std::string_view(header, kMagic.size()) == kMagic &&
+        (static_cast<unsigned char>(header[kWriteVersion]) > kKnownVersion ||
+         static_cast<unsigned char>(header[kReadVersion]) > kKnownVersion))
+        return true;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (access(folder.c_str(), W_OK | X_OK) != 0 || access(file.c_str(), W_OK) != 0)
+        return false;
+    for (const char* side : {"-wal", "-shm"}) {
+        const std::string sideFile = file.string() + side;
+        if (access(sideFile.c_str(), F_OK) == 0 && access(sideFile.c_str(), W_OK) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Failures that come from where the file lives (a folder that cannot be written, a full or
 // failing disk, another process holding it, memory that is short), not from what the file
 // holds. Every other failure means the file is not a store the game can use as its own.
-bool IsFromTheFolder(int code) {
+// `code` is an extended result code.
+bool IsFromTheFolder(int code, const std::filesystem::path& file) {
     switch (code & 0xff) {
         case SQLITE_NOMEM:
             return MemoryIsShort();
+        case SQLITE_READONLY:
+            // The extended codes name a log file or folder that cannot be written.
+            return code != SQLITE_READONLY || !RefusesWritesOfItsOwn(file);
         case SQLITE_OK:
         case SQLITE_PERM:
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-        case SQLITE_READONLY:
         case SQLITE_INTERRUPT:
         case SQLITE_IOERR:
         case SQLITE_FULL:
@@ -213,13 +243,16 @@ Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file,
     bool damaged = false;
     auto fail = [&](const std::string& why) {
         code = db_ ? sqlite3_extended_errcode(db_) : code;
-        damaged = damaged || !IsFromTheFolder(code);
+        damaged = damaged || !IsFromTheFolder(code, file);
         if (openError_.empty()) {
             openError_ = why;
             openErrorCode_ = code;
         }
         return false;
     };
+    // Extended result codes throughout, so that a refusal to write says whose it is.
+    if (db_ != nullptr)
+        sqlite3_extended_result_codes(db_, 1);
     bool ok = code == SQLITE_OK || fail(sqlite3_errstr(code));
     std::string error;
     ok = ok && (Execute(db_, "PRAGMA busy_timeout=2000", error) || fail(error));
@@ -237,12 +270,12 @@ Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file,
         sqlite3_finalize(check);
     }
     if (ok && !CheckSchema(readOnly)) {
-        damaged = !IsFromTheFolder(openErrorCode_);
+        damaged = !IsFromTheFolder(openErrorCode_, file);
         ok = false;
     }
     // A failing probe or read says the file is not the game's own unless the folder is to blame.
     if (ok && !readOnly && !ProbeWrites()) {
-        damaged = !IsFromTheFolder(openErrorCode_);
+        damaged = !IsFromTheFolder(openErrorCode_, file);
         ok = false;
     }
     if (!readOnly) {
@@ -253,7 +286,7 @@ Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file,
         ok = ok && (Execute(db_, kSmallLog, error) || fail(error));
     }
     if (ok && !ReadRows()) {
-        damaged = !IsFromTheFolder(openErrorCode_);
+        damaged = !IsFromTheFolder(openErrorCode_, file);
         ok = false;
     }
     if (ok)

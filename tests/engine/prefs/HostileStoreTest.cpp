@@ -50,11 +50,16 @@ constexpr const char* kOwnSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
     "kind TEXT NOT NULL CHECK (kind IN ('int','float','string')), value);";
 
+struct HeaderByte {
+    std::size_t offset;
+    unsigned char value;
+};
+
 struct DamagedCase {
     const char* name;
-    std::string sql;       // builds the file
-    std::string bytes;     // the whole file when `sql` is empty
-    int formatNumber = 0;  // when set, the schema format number written into the header
+    std::string sql;                   // builds the file
+    std::string bytes;                 // the whole file when `sql` is empty
+    std::vector<HeaderByte> header{};  // then written over the file's header
 };
 
 // A store whose schema row has a record header that claims a size SQLite can never hold: SQLite
@@ -96,7 +101,19 @@ std::vector<DamagedCase> DamagedCases() {
         noise += static_cast<char>((i * 7919 + 13) % 253);
     return {
         {"an unknown schema format",
-         std::string(kOwnSchema) + "INSERT INTO prefs VALUES('SettingsCoins','int',4);", "", 9},
+         std::string(kOwnSchema) + "INSERT INTO prefs VALUES('SettingsCoins','int',4);",
+         "",
+         {{44, 0}, {45, 0}, {46, 0}, {47, 9}}},
+        // SQLite opens a file of a write version it does not know read-only, as it does one in
+        // a folder that cannot be written; a read version it does not know it cannot read.
+        {"an unknown file format write version",
+         std::string(kOwnSchema) + "INSERT INTO prefs VALUES('SettingsCoins','int',4);",
+         "",
+         {{18, 0x29}}},
+        {"an unknown file format read version",
+         std::string(kOwnSchema) + "INSERT INTO prefs VALUES('SettingsCoins','int',4);",
+         "",
+         {{19, 3}}},
         {"a prefs table with other columns",
          "CREATE TABLE prefs(name TEXT PRIMARY KEY, data BLOB);"
          "INSERT INTO prefs VALUES('SettingsCoins', x'04');",
@@ -138,10 +155,10 @@ TEST(HostileStoreTest, AStoreTheGameCannotUseAsItsOwnIsKeptAsideAndAFreshOneSave
         } else {
             MakeStore(file, hostile.sql);
         }
-        if (hostile.formatNumber != 0) {
+        if (!hostile.header.empty()) {
             std::string bytes = engine::ReadWholeFile(file).value();
-            bytes[44] = bytes[45] = bytes[46] = 0;
-            bytes[47] = static_cast<char>(hostile.formatNumber);
+            for (const HeaderByte& patch : hostile.header)
+                bytes[patch.offset] = static_cast<char>(patch.value);
             ASSERT_TRUE(engine::WriteFileAtomically(file, bytes));
         }
         const std::string original = engine::ReadWholeFile(file).value();
