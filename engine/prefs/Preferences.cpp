@@ -200,13 +200,14 @@ std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& file
             LogError(fmt::format("Preferences: {} cannot be used ({}) and cannot be moved aside",
                                  file.string(), prefs->openError_));
         }
-    } else if (std::filesystem::exists(file) && prefs->OpenFile(file, true) == OpenResult::Ok) {
+    } else if (const std::string whyNot = prefs->openError_;
+               std::filesystem::exists(file) && prefs->OpenFile(file, true) == OpenResult::Ok) {
         // A read-only or full data folder: the store is sound, only its writing fails. Read
         // what it holds; changes hold in memory for this run.
         LogError(
             fmt::format("Preferences: {} cannot be written ({}); its settings are read as "
                         "they are and changes hold in memory for this run",
-                        file.string(), prefs->openError_));
+                        file.string(), whyNot));
         prefs->reportedFailures_.insert(SQLITE_READONLY);
         return prefs;
     }

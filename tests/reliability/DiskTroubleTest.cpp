@@ -127,6 +127,9 @@ unshare -rm bash -c '
     ASSERT_EQ(shell.exitCode, 0) << shell.err << Read("first.log");
 
     ExpectPlayedOnAndReportedOnce("run", true);
+    const std::string log = Read("run.log");
+    EXPECT_NE(log.find("prefs.sqlite cannot be written ("), std::string::npos) << log;
+    EXPECT_EQ(log.find("cannot be written ()"), std::string::npos) << "the line says why: " << log;
     ExpectProbeKeptValuesInMemory("probe");
     for (const auto& entry : fs::directory_iterator(Out("before"))) {
         SCOPED_TRACE(entry.path().filename());
