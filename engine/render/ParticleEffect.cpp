@@ -88,8 +88,10 @@ void ParticleEffect::ReadFields(const FieldReader& fields) {
 }
 
 void ParticleEffect::OnEnable() {
-    if (RenderWorld* world = RenderWorld::Of(GetScene()))
+    if (RenderWorld* world = RenderWorld::Of(GetScene())) {
         world->Add(*this);
+        drawn_ = world->Drawn();
+    }
     if (playOnEnable_) {
         // A template's effects come on while their object is being made, before it is placed
         // (a building is moved down the row after it is made): a burst started then is thrown
@@ -115,7 +117,7 @@ void ParticleEffect::ReserveParticles() {
 void ParticleEffect::Play() {
     StartPlaying();
     if (type_ == Type::Burst)
-        Burst(transform().Position());
+        Burst(transform().Position(), drawn_);
 }
 
 void ParticleEffect::StartPlaying() {
@@ -138,10 +140,14 @@ void ParticleEffect::Clear() {
 }
 
 void ParticleEffect::Update() {
-    Simulate(GetScene().GetEngine().time().DeltaTime());
+    Advance(GetScene().GetEngine().time().DeltaTime(), drawn_);
 }
 
 void ParticleEffect::Simulate(float step) {
+    Advance(step, true);
+}
+
+void ParticleEffect::Advance(float step, bool flying) {
     if (!(step > 0.0f))
         return;
     const Motion motion = MotionOf(type_);
@@ -154,8 +160,10 @@ void ParticleEffect::Simulate(float step) {
             particles_.pop_back();
             continue;
         }
-        particle.velocity = (particle.velocity + motion.acceleration * step) * keep;
-        particle.position += particle.velocity * step;
+        if (flying) {
+            particle.velocity = (particle.velocity + motion.acceleration * step) * keep;
+            particle.position += particle.velocity * step;
+        }
         ++i;
     }
 
@@ -164,14 +172,14 @@ void ParticleEffect::Simulate(float step) {
     const glm::vec3 origin = transform().Position();
     if (burstPending_) {
         burstPending_ = false;
-        Burst(origin);
+        Burst(origin, flying);
     }
     playTime_ += step;
     if (type_ == Type::Burst) {
         // A looping burst throws again once per particle life.
         if (loop_ && playTime_ >= life_) {
             playTime_ = 0.0f;
-            Burst(origin);
+            Burst(origin, flying);
         } else if (!loop_) {
             playing_ = false;
         }
@@ -186,19 +194,23 @@ void ParticleEffect::Simulate(float step) {
     const std::size_t count =
         due >= static_cast<float>(room) ? room : static_cast<std::size_t>(due);
     for (std::size_t i = 0; i < count; ++i)
-        Emit(origin);
+        Emit(origin, flying);
     if (!loop_ && playTime_ >= duration_)
         playing_ = false;
 }
 
-void ParticleEffect::Burst(glm::vec3 origin) {
+void ParticleEffect::Burst(glm::vec3 origin, bool flying) {
     for (int i = 0; i < burstCount_; ++i)
-        Emit(origin);
+        Emit(origin, flying);
 }
 
-void ParticleEffect::Emit(glm::vec3 origin) {
+void ParticleEffect::Emit(glm::vec3 origin, bool flying) {
     if (particles_.size() >= static_cast<std::size_t>(maxParticles_))
         return;
+    if (!flying) {
+        EmitUnseen(origin);
+        return;
+    }
     Particle particle{};
     const float angle = RandomRange(0.0f, kTwoPi);
     const float radius = spread_ * std::sqrt(Random01());
@@ -233,6 +245,23 @@ void ParticleEffect::Emit(glm::vec3 origin) {
             break;
         }
     }
+    particles_.push_back(particle);
+}
+
+void ParticleEffect::EmitUnseen(glm::vec3 origin) {
+    // Emit's draws in Emit's order: the birth patch (2), life, size, then the kind's own.
+    Particle particle{};
+    Random01();
+    Random01();
+    particle.life = life_ * RandomRange(0.7f, 1.0f);
+    particle.size = size_ * RandomRange(0.7f, 1.2f);
+    Random01();  // the velocity's three (a burst: direction up, around, speed)
+    Random01();
+    Random01();
+    particle.position = origin;
+    particle.color = color_;
+    if (type_ == Type::Confetti)
+        particle.color = kConfettiColors[static_cast<std::size_t>(Random01() * 4.999f)];
     particles_.push_back(particle);
 }
 

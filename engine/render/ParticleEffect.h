@@ -10,7 +10,10 @@
 // simulation runs in Update with the scaled frame step, so a paused game freezes it; the renderer
 // only draws Particles(), fading and shrinking each one by its age over its life as it sees fit.
 // The effect draws its random numbers from its own generator, never from the game's global
-// one, so playing effects never changes the game's random sequence.
+// one, so playing effects never changes the game's random sequence. Where nothing draws the
+// effect (RenderWorld::Drawn false: headless), Update keeps each particle's age and life but
+// not its flight: the particles stay at their effect's position, while their number, their
+// lives, IsPlaying, IsAlive and the random sequence are those a drawn effect has.
 //
 // Template fields (all optional; defaults in brackets):
 //   {"type": "ParticleEffect", "kind": "fire" ["fire"], "color": "#FF8020" [orange],
@@ -69,15 +72,21 @@ public:
     void OnDisable() override;
     void Update() override;
 
-    // Advances the effect by `step` seconds (Update does this with the frame's scaled step).
+    // Advances the effect by `step` seconds, flight included (Update does this with the frame's
+    // scaled step where the effect is drawn).
     void Simulate(float step);
 
 private:
+    // One step; `flying` false keeps only ages and lives (the effect is not drawn).
+    void Advance(float step, bool flying);
+    // A particle of age and life only, drawing the random numbers Emit would draw.
+    void EmitUnseen(glm::vec3 origin);
     void ReserveParticles();
     // Starts emitting; a burst is thrown by the caller.
     void StartPlaying();
-    void Emit(glm::vec3 origin);
-    void Burst(glm::vec3 origin);
+    // `flying` false: EmitUnseen.
+    void Emit(glm::vec3 origin, bool flying);
+    void Burst(glm::vec3 origin, bool flying);
     float Random01();
     float RandomRange(float low, float high) { return low + (high - low) * Random01(); }
 
@@ -96,6 +105,7 @@ private:
     bool playOnEnable_ = true;
     bool playing_ = false;
     bool burstPending_ = false;  // a burst started on enable, thrown at the next step
+    bool drawn_ = true;          // a renderer reads the particles (RenderWorld::Drawn)
     float emitCarry_ = 0.0f;
     float playTime_ = 0.0f;
     std::uint32_t randomState_ = 0x9E3779B9u;

@@ -5,6 +5,11 @@
 // themselves on enable and disable, so a renderer walks these lists each frame instead of the
 // scene tree, and a steady scene allocates nothing. Installed per engine by
 // InstallWorldServices; without it the components work but nothing lists them.
+//
+// Whether anything reads the lists to draw them is said once, at installation: a headless
+// engine draws nothing, so what only a picture shows (where each particle flies) is not worked
+// out there, while everything the game can ask (an effect playing, particles still alive)
+// stays exactly as it would be in a window.
 
 #include <vector>
 
@@ -21,6 +26,11 @@ class RenderWorld {
 public:
     // The list of the engine that runs `scene`; nullptr when none is installed.
     static RenderWorld* Of(const Scene& scene);
+
+    // Whether a renderer draws these lists; true unless the engine draws nothing (headless).
+    // Set before the scene is made: an effect reads it when it is enabled.
+    bool Drawn() const { return drawn_; }
+    void SetDrawn(bool drawn) { drawn_ = drawn; }
 
     const std::vector<MeshRenderer*>& MeshRenderers() const;
     // Slots the mesh renderer list holds, holes included: never more than twice the listed.
@@ -55,6 +65,7 @@ private:
     }
 
     void CloseHoles() const;
+    bool drawn_ = true;
 
     mutable std::vector<MeshRenderer*> meshRenderers_;  // removed ones are nullptr until read
     mutable std::size_t meshRendererHoles_ = 0;

@@ -32,7 +32,8 @@ void InstallWorldServices(Engine& engine) {
         engine.AddSystem(*physics);
     }
     if (engine.services().Get<RenderWorld>() == nullptr) {
-        engine.services().Set(std::make_unique<RenderWorld>());
+        RenderWorld* render = engine.services().Set(std::make_unique<RenderWorld>());
+        render->SetDrawn(!engine.backend().IsHeadless());
     }
 }
 

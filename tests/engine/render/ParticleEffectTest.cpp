@@ -18,6 +18,13 @@ using engine::ParticleEffect;
 
 class ParticleEffectTest : public testsupport::EngineFixture {
 protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        // As in a window, where a renderer reads where the particles fly; headless (the
+        // default of this fixture's engine) is the case of its own test below.
+        engine::RenderWorld::Of(SceneRef())->SetDrawn(true);
+    }
+
     ParticleEffect* MakeEffect(const nlohmann::json& fields) {
         engine::GameObject* object = SceneRef().CreateObject("Effect");
         object->SetActive(false);
@@ -97,6 +104,42 @@ TEST_F(ParticleEffectTest, EffectsNeverDrawFromTheGamesRandomSource) {
     confetti->Play();
     burst->Play();
     EXPECT_EQ(engine::Random::Global().Value(), expected);
+}
+
+// Headless nothing draws the particles, so their flight is left out; what the game can see
+// of an effect (particles alive, playing) and the effect's random sequence, and so every
+// later particle's life, stay those of a drawn effect, frame by frame.
+TEST_F(ParticleEffectTest, AnUndrawnEffectKeepsTheCountsAndLivesOfADrawnOne) {
+    const nlohmann::json kinds[] = {
+        {{"kind", "fire"}, {"rate", 90}, {"life", 0.5}},
+        {{"kind", "burst"}, {"count", 30}, {"life", 0.4}, {"loop", true}},
+        {{"kind", "burst"}, {"count", 20}, {"life", 0.3}},
+        {{"kind", "confetti"}, {"rate", 120}, {"life", 0.6}, {"duration", 0.5}},
+        {{"kind", "fire"}, {"rate", 400}, {"life", 2.0}, {"maxParticles", 50}},
+    };
+    for (const nlohmann::json& fields : kinds) {
+        ParticleEffect* drawn = MakeEffect(fields);
+        engine::RenderWorld::Of(SceneRef())->SetDrawn(false);
+        ParticleEffect* undrawn = MakeEffect(fields);
+        engine::RenderWorld::Of(SceneRef())->SetDrawn(true);
+        for (int frame = 0; frame < 150; ++frame) {
+            RunFrames(1);
+            ASSERT_EQ(undrawn->Particles().size(), drawn->Particles().size())
+                << fields.dump() << " frame " << frame;
+            ASSERT_EQ(undrawn->IsAlive(), drawn->IsAlive()) << fields.dump();
+            ASSERT_EQ(undrawn->IsPlaying(), drawn->IsPlaying()) << fields.dump();
+            for (std::size_t i = 0; i < drawn->Particles().size(); ++i) {
+                ASSERT_EQ(undrawn->Particles()[i].life, drawn->Particles()[i].life)
+                    << fields.dump() << " frame " << frame;
+            }
+            if (frame == 60) {
+                drawn->Play();
+                undrawn->Play();
+            }
+        }
+        drawn->gameObject().SetActive(false);
+        undrawn->gameObject().SetActive(false);
+    }
 }
 
 TEST_F(ParticleEffectTest, AnUnknownKindIsLoggedAndBurnsAsFire) {

@@ -16,6 +16,7 @@
 #include "engine/assets/Template.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderWorld.h"
 #include "game/AllComponents.h"
 #include "game/stage/StageSceneFixture.h"
 #include "support/TestPlatformServices.h"
@@ -178,6 +179,7 @@ void ForEachObject(engine::GameObject& root, const Visit& visit) {
 // No effect may show where its object never stood: the chest's sparkle, say, is thrown from
 // the chest on its roof, never from where the building was made before it was moved there.
 TEST_F(StageControllerTest, AFreshStageShowsNoParticleAwayFromItsEmitter) {
+    engine::RenderWorld::Of(SceneRef())->SetDrawn(true);  // as in a window: particles fly
     for (int draw = 1; draw <= 2; ++draw) {
         stage->DrawStage();
         RunFrames(1);
