@@ -35,6 +35,26 @@ bool SameBits(const glm::vec3& a, const glm::vec3& b) {
     return std::memcmp(&a, &b, sizeof(glm::vec3)) == 0;
 }
 
+// glm's quaternion from Euler radians, bit for bit, without the sine and cosine of the zero
+// angles (a limb swings about one axis): those are the zero itself and exactly 1.
+glm::quat TurnFromRadians(glm::vec3 radians) {
+    const glm::vec3 half = radians * 0.5f;
+    glm::vec3 c(1.0f);
+    glm::vec3 s = half;
+    for (int i = 0; i < 3; ++i) {
+        if (half[i] != 0.0f) {
+            c[i] = std::cos(half[i]);
+            s[i] = std::sin(half[i]);
+        }
+    }
+    glm::quat turn;
+    turn.w = c.x * c.y * c.z + s.x * s.y * s.z;
+    turn.x = s.x * c.y * c.z - c.x * s.y * s.z;
+    turn.y = c.x * s.y * c.z + s.x * c.y * s.z;
+    turn.z = c.x * c.y * s.z - s.x * s.y * c.z;
+    return turn;
+}
+
 }  // namespace
 
 Animator::Parameter* Animator::FindParameter(std::string_view name) {
@@ -236,7 +256,7 @@ void Animator::PoseRig(float step) {
             placement.SetLocalPosition(state.restPosition + state.current.offset);
         if (!rigWritten_ || !SameBits(state.current.angles, before.angles)) {
             placement.SetLocalRotation(state.restRotation *
-                                       glm::quat(glm::radians(state.current.angles)));
+                                       TurnFromRadians(glm::radians(state.current.angles)));
         }
     }
     rigWritten_ = true;

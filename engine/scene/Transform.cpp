@@ -20,7 +20,8 @@ bool SameBits(const T& a, const T& b) {
 }
 
 float Wrap360(float degrees) {
-    float wrapped = std::fmod(degrees, 360.0f);
+    // fmod gives back any value within a turn of 0 exactly as it is, so those skip the call.
+    float wrapped = degrees > -360.0f && degrees < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (wrapped < 0.0f)
         wrapped += 360.0f;
     if (wrapped >= 360.0f)
@@ -31,13 +32,22 @@ float Wrap360(float degrees) {
     return wrapped;
 }
 
+// glm::angleAxis, bit for bit, without the sine and cosine of a zero angle (most turns here
+// are about one axis): those are the zero itself and exactly 1.
+glm::quat AxisTurn(float radians, glm::vec3 axis) {
+    const float half = radians * 0.5f;
+    if (half == 0.0f)
+        return glm::quat(1.0f, axis * half);
+    return glm::quat(std::cos(half), axis * std::sin(half));
+}
+
 }  // namespace
 
 glm::quat QuatFromEulerDegrees(glm::vec3 degrees) {
     glm::vec3 r = glm::radians(degrees);
-    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    glm::quat qx = AxisTurn(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = AxisTurn(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = AxisTurn(r.z, glm::vec3(0, 0, 1));
     // z first, then x, then y: applied right to left.
     return glm::normalize(qy * qx * qz);
 }
@@ -116,6 +126,7 @@ const glm::mat4& Transform::LocalToWorld() const {
         worldRotation_ =
             parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
         dirty_ = false;
+        inverseStale_ = true;
     }
     return localToWorld_;
 }
@@ -162,8 +173,17 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
     return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
 }
 
+const glm::mat4& Transform::WorldToLocal() const {
+    const glm::mat4& localToWorld = LocalToWorld();
+    if (inverseStale_) {
+        worldToLocal_ = glm::inverse(localToWorld);
+        inverseStale_ = false;
+    }
+    return worldToLocal_;
+}
+
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -41,7 +41,9 @@ public:
     void SetEulerAngles(glm::vec3 degrees);
     glm::vec3 LossyScale() const;
     const glm::mat4& LocalToWorld() const;
-    glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    // The inverse of LocalToWorld, kept until the placement changes (children placed in world
+    // space under a still parent, such as people under their roof, use it every frame).
+    const glm::mat4& WorldToLocal() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
@@ -78,7 +80,9 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 localToWorld_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::mat4 worldToLocal_{1.0f};
     mutable bool dirty_ = true;
+    mutable bool inverseStale_ = true;  // worldToLocal_ is not the inverse of localToWorld_
 };
 
 // Euler degrees (applied z, x, y) to a quaternion and back; angles come back in [0, 360).
