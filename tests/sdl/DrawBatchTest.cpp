@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
@@ -99,6 +101,26 @@ TEST(MeshBatchTest, AnAppendedRangeMatchesOneBuiltTogether) {
     ASSERT_EQ(appended.Vertices().size(), together.Vertices().size());
     for (std::size_t i = firstRange; i < appended.Indices().size(); ++i)
         EXPECT_EQ(appended.Vertices()[appended.Indices()[i]].color, far.instance.color);
+}
+
+// The sky's grid goes into the meshes' stream after them: each of its triangles still names its
+// own corners, now after the meshes' vertices.
+TEST(MeshBatchTest, AppendedVerticesKeepTheirTrianglesAfterTheMeshes) {
+    MeshBatch batch;
+    const MeshDraw box = BoxAt({0.0f, 0.0f, 3.0f}, glm::vec3(1.0f));
+    batch.Build(std::span<const MeshDraw>(&box, 1), {0.0f, 0.0f, -5.0f});
+    const std::vector<std::uint32_t> boxIndices = batch.Indices();
+    const std::size_t boxVertices = batch.Vertices().size();
+    const SkyBatch sky;
+    batch.AppendVertices(sky.Vertices(), sky.Indices());
+
+    ASSERT_EQ(batch.Vertices().size(), boxVertices + sky.Vertices().size());
+    ASSERT_EQ(batch.Indices().size(), boxIndices.size() + sky.Indices().size());
+    EXPECT_TRUE(std::equal(boxIndices.begin(), boxIndices.end(), batch.Indices().begin()));
+    for (std::size_t i = 0; i < sky.Indices().size(); ++i) {
+        EXPECT_EQ(Corner(batch, boxIndices.size() + i), sky.Vertices()[sky.Indices()[i]].position)
+            << "sky index " << i;
+    }
 }
 
 TEST(SpriteBatchTest, SpansEachSpriteOnItsAxes) {

@@ -75,6 +75,14 @@ void MeshBatch::Append(std::span<const MeshDraw> draws, glm::vec3 eye) {
     }
 }
 
+void MeshBatch::AppendVertices(std::span<const BatchVertex> vertices,
+                               std::span<const std::uint32_t> indices) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    for (const std::uint32_t index : indices)
+        indices_.push_back(base + index);
+}
+
 void SpriteBatch::Build(const std::vector<Sprite>& sprites, glm::vec3 axisX, glm::vec3 axisY) {
     vertices_.clear();
     indices_.clear();

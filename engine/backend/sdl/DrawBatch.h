@@ -49,6 +49,10 @@ public:
     // Adds `draws` after what the streams hold, in the same way: one stream can hold several
     // ranges of indices, each drawn by a call of its own.
     void Append(std::span<const MeshDraw> draws, glm::vec3 eye);
+    // Adds ready-made vertices and their triangles (indices into `vertices`) after what the
+    // streams hold, as they are: a range of its own (the sky's grid, in clip space).
+    void AppendVertices(std::span<const BatchVertex> vertices,
+                        std::span<const std::uint32_t> indices);
 
     const std::vector<BatchVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }

@@ -153,15 +153,18 @@ void GlRenderer::Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize) {
                              lighting_.sunDirection, lighting_.sunGlow};
     skyBatch_.Build(glm::inverse(frame.projection * frame.view), frame.cameraPosition, colours);
 
-    // One stream for every mesh: the far half of the opaque ones, the near half, then the
-    // transparent ones, each range drawn by a call of its own (see DrawOpaque).
+    // One stream for every mesh and the sky: the near half of the opaque meshes, the far half,
+    // the transparent ones, then the sky's grid, each range drawn by a call of its own (see
+    // Draw).
     const std::span<const MeshDraw> opaque(frame.opaque);
     const std::size_t nearHalf = opaque.size() / 2;
-    meshBatch_.Build(opaque.subspan(nearHalf), frame.cameraPosition);
-    farEnd_ = meshBatch_.Indices().size();
-    meshBatch_.Append(opaque.first(nearHalf), frame.cameraPosition);
+    meshBatch_.Build(opaque.first(nearHalf), frame.cameraPosition);
+    nearEnd_ = meshBatch_.Indices().size();
+    meshBatch_.Append(opaque.subspan(nearHalf), frame.cameraPosition);
     opaqueEnd_ = meshBatch_.Indices().size();
     meshBatch_.Append(frame.transparent, frame.cameraPosition);
+    transparentEnd_ = meshBatch_.Indices().size();
+    meshBatch_.AppendVertices(skyBatch_.Vertices(), skyBatch_.Indices());
 
     // Shadows lie flat (the disc's axes are world x and z); particles face the camera (the
     // view's right and up in world space).
@@ -205,13 +208,14 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
         return;
     }
 
-    // The sky covers the screen at the far plane and so takes the place of clearing colour. Each
-    // flush hands what is set up so far to the driver: Mesa's software renderer then fills it on
-    // its rasterizer threads while this thread sets up the next part (elsewhere a flush costs next
-    // to nothing).
-    DrawSky();
-    glFlush();
+    // The opaque meshes go first, front to back, and the sky after them at the far plane, where
+    // the depth test leaves it only the pixels they did not cover: it takes the place of
+    // clearing colour, and no pixel is filled twice. Only the depth is cleared.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     DrawOpaque(frame);
+    DrawSky();
     DrawShadows(frame);
     DrawTransparent(frame);
     DrawParticles(frame);
@@ -265,8 +269,8 @@ void GlRenderer::DrawMeshRange(std::size_t first, std::size_t end) {
 }
 
 void GlRenderer::DrawOpaque(const RenderFrame& frame) {
-    // The whole mesh stream goes to the driver once, after the sky's; the transparent range is
-    // drawn from it later.
+    // The whole stream goes to the driver once; the sky and the transparent range are drawn
+    // from it later.
     glBindVertexArray(meshStream_.vao);
     Stream(GL_ARRAY_BUFFER, meshStream_.vertices, meshBatch_.Vertices(),
            meshStream_.vertexCapacity);
@@ -275,27 +279,25 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame) {
     if (opaqueEnd_ == 0)
         return;
     UseMeshProgram(frame);
-    // The far half goes first and is flushed. Its many small meshes (people, windows and pipes
-    // further off) cost the rasterizer threads the most, for their triangles rather than their
-    // pixels, and they fill them while this thread sets up the near half, whose few large
-    // faces they finish soon after the last draw. Each half stays front to back.
-    DrawMeshRange(0, farEnd_);
+    // The near half (the people, the ladder, what lies closest) is flushed first: Mesa's
+    // software renderer fills it on its rasterizer threads while this thread sets up the far
+    // half, whose pixels behind it the depth test then turns away (elsewhere a flush costs next
+    // to nothing).
+    DrawMeshRange(0, nearEnd_);
     glFlush();
-    DrawMeshRange(farEnd_, opaqueEnd_);
+    DrawMeshRange(nearEnd_, opaqueEnd_);
 }
 
 void GlRenderer::DrawSky() {
     // The mesh program in the opaque meshes' own state, so the driver prepares one pipeline
-    // for both: the grid is already in clip space and takes no fog.
+    // for both: the grid is already in clip space and takes no fog. It leaves the depth, which
+    // it would only set to the far plane again.
     glUseProgram(meshProgram_.Id());
     const glm::mat4 identity(1.0f);
     glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
     SetVec3(meshUniforms_.fog, glm::vec3(0.0f));
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    ++drawCalls_;
-    StreamAndDraw(meshStream_, skyBatch_.Vertices(), skyBatch_.Indices());
+    glDepthMask(GL_FALSE);
+    DrawMeshRange(transparentEnd_, meshBatch_.Indices().size());
 }
 
 void GlRenderer::DrawSprites(const RenderFrame& frame, const SpriteBatch& batch, float softFrom) {
@@ -326,14 +328,14 @@ void GlRenderer::DrawShadows(const RenderFrame& frame) {
 }
 
 void GlRenderer::DrawTransparent(const RenderFrame& frame) {
-    if (meshBatch_.Indices().size() <= opaqueEnd_)
+    if (transparentEnd_ <= opaqueEnd_)
         return;
     UseMeshProgram(frame);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     // One range in back-to-front order: the draw keeps it.
-    DrawMeshRange(opaqueEnd_, meshBatch_.Indices().size());
+    DrawMeshRange(opaqueEnd_, transparentEnd_);
 }
 
 void GlRenderer::DrawParticles(const RenderFrame& frame) {

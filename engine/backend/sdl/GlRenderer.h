@@ -1,9 +1,9 @@
 #pragma once
-// The forward renderer: draws a RenderFrame with OpenGL 3.3. The sky goes first over the
-// whole screen at the far plane (it is the clear); then the opaque meshes in two batched
-// draws, the far half and then the near half, each front to back (a single shader and state,
-// so there is nothing else to sort); then blob shadows, transparent meshes back to front (one
-// draw), particles (one draw per blend), and the GUI on top. Lighting is a warm dusk sun, a
+// The forward renderer: draws a RenderFrame with OpenGL 3.3. The opaque meshes go first in two
+// batched draws, the near half and then the far half, front to back (a single shader and state,
+// so there is nothing else to sort); then the sky over every pixel they left, at the far plane
+// (it is the clear); then blob shadows, transparent meshes back to front (one draw), particles
+// (one draw per blend), and the GUI on top. Lighting is a warm dusk sun, a
 // sky-and-ground ambient and a soft distance fog that fades into the horizon colour.
 
 #include <array>
@@ -123,13 +123,14 @@ private:
     GlProgram meshProgram_;
     GlProgram spriteProgram_;
     GlProgram guiProgram_;
-    // What Prepare built: the mesh stream's ranges (far opaque, near opaque, transparent), the
-    // sky, the sprites and the GUI, or only the GUI above a backdrop over the whole screen.
+    // What Prepare built: the mesh stream's ranges (near opaque, far opaque, transparent, the
+    // sky), the sprites and the GUI, or only the GUI above a backdrop over the whole screen.
     const RenderFrame* prepared_ = nullptr;
     std::optional<std::size_t> backdrop_;
     MeshBatch meshBatch_;
-    std::size_t farEnd_ = 0;
+    std::size_t nearEnd_ = 0;
     std::size_t opaqueEnd_ = 0;
+    std::size_t transparentEnd_ = 0;
     SpriteBatch shadowBatch_;
     std::array<SpriteBatch, kSpriteBlendCount> particleBatches_;
     SkyBatch skyBatch_;
