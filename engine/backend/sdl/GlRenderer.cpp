@@ -221,6 +221,10 @@ void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     DrawParticles(frame);
     DrawGui(framebufferSize);
     glBindVertexArray(0);
+    // The rest of the frame goes to the rasterizer threads now, not at the swap: they fill it
+    // while this thread runs the next frame's logic and builds its streams, and the swap then
+    // finds it done or nearly so.
+    glFlush();
 }
 
 void GlRenderer::WarmUp(glm::ivec2 framebufferSize) {
