@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The budgets beside this run's figures and the peer's, read from the files that
 scripts/run-benchmarks keeps in BUILD/bench-results/: logic.json and window*.json (Google
-Benchmark), floor.txt (scripts/bench/floor.sh) and peer.txt (scripts/bench/peer.sh). A figure
+Benchmark), floor.txt and floor-2cores.txt (scripts/bench/floor.sh) and peer.txt (scripts/bench/peer.sh). A figure
 that was not measured (no display, no peer installed) shows as "-". Argument: that folder."""
 
 import json
@@ -56,28 +56,33 @@ def main():
     boot = value(window, "BM_WindowStartup", "first_boot_frame_ms")
     triangle = text_figure(folder, "floor.txt", r"gl-floor triangle: first_swap_ms=([0-9.]+)")
     over = None if boot is None or triangle is None else boot - triangle
+    # The bare window drawing a triangle, a frame: the floor under each busiest-frame figure.
+    floor_pattern = r"gl-floor triangle: .*frame_ms=([0-9.]+)"
+    floor_all = text_figure(folder, "floor.txt", floor_pattern)
+    floor_two = text_figure(folder, "floor-2cores.txt", floor_pattern)
     peer = lambda key: text_figure(folder, "peer.txt", key + r"=([0-9.]+)")
 
     rows = [
-        ("1. logic, busiest frame (us)", shown(logic_us, 2), "<= 10", "-"),
+        ("1. logic, busiest frame (us)", shown(logic_us, 2), "<= 10", "-", "-"),
         ("2. headless autoplay, 100 stages (frames/s)",
          shown(value(logic, "BM_AutoplayThroughput", "frames_per_s"), 0), ">= 200,000",
-         shown(peer("headless_frames_per_s"), 0)),
+         shown(peer("headless_frames_per_s"), 0), "-"),
         ("3a. window, busiest frame, all cores (ms)", shown(whole_frame(window), 3), "<= 2.0",
-         shown(peer("window_frame_ms"), 3)),
+         shown(peer("window_frame_ms"), 3), shown(floor_all, 3)),
         ("3b. window, busiest frame, 2 threads on 2 cores (ms)", shown(whole_frame(two), 3),
-         "<= 3.0", shown(peer("window_2cores_frame_ms"), 3)),
+         "<= 3.0", shown(peer("window_2cores_frame_ms"), 3), shown(floor_two, 3)),
         ("4. allocations of our code per drawn frame",
          shown(value(window, "BM_WindowDrawnFrameAllocations", "game_allocs_per_frame"), 2),
-         "0", "-"),
+         "0", "-", "-"),
         ("5. exec to first boot frame, over a bare triangle (ms)",
-         "-" if over is None else f"{over:+.1f}", "<= +10", "-"),
+         "-" if over is None else f"{over:+.1f}", "<= +10", "-", "-"),
     ]
     print()
-    print("Budgets beside this run's figures and the peer's (godot3, same scene, same hour):")
-    widths = [max(len(row[i]) for row in rows + [("figure", "ours", "budget", "peer")])
-              for i in range(4)]
-    for row in [("figure", "ours", "budget", "peer")] + rows:
+    print("Budgets beside this run's figures, the peer's (godot3, same scene, same hour) and the "
+          "bare window's:")
+    header = ("figure", "ours", "budget", "peer", "floor (bare triangle)")
+    widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
+    for row in [header] + rows:
         print("  " + "  ".join(cell.ljust(width) for cell, width in zip(row, widths)))
     if boot is not None and triangle is not None:
         print(f"  (figure 5: first boot frame {boot:.1f} ms, bare triangle {triangle:.1f} ms)")

@@ -20,7 +20,9 @@ server=(-s "-screen 0 1080x1920x24 -noreset")
 # shellcheck disable=SC2046  # json prints two words on purpose
 xvfb-run -a "${server[@]}" "$build/bench/rooftops_bench" --benchmark_filter='BM_Window' \
     $(json window.json)
-echo "With LP_NUM_THREADS=2 taskset -c 0,1:"
+# ROOFTOPS_BENCH_2CORES names the two cores (default 0,1): on a shared machine, two idle ones.
+cores2=${ROOFTOPS_BENCH_2CORES:-0,1}
+echo "With LP_NUM_THREADS=2 taskset -c $cores2:"
 # shellcheck disable=SC2046
-LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a "${server[@]}" "$build/bench/rooftops_bench" \
+LP_NUM_THREADS=2 taskset -c "$cores2" xvfb-run -a "${server[@]}" "$build/bench/rooftops_bench" \
     --benchmark_filter='BM_WindowBusiestRun' $(json window-2cores.json) 2>/dev/null
