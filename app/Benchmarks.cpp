@@ -12,7 +12,6 @@
 
 #include "engine/Engine.h"
 #include "engine/backend/sdl/AppClock.h"
-#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/gui/GuiLayout.h"
 #include "engine/platform/Log.h"
 #include "game/flow/GameController.h"
@@ -45,11 +44,17 @@ void LightEveryFire(const StageController& stage) {
     }
 }
 
-std::uint64_t PeakResidentKilobytes() {
+// " peak_rss_mb=..." for the figures' line; nothing in a browser, which keeps no such count for
+// the page (the page measures its heap itself).
+std::string PeakResidentFigure() {
+#if defined(__EMSCRIPTEN__)
+    return {};
+#else
     rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0)
-        return 0;
-    return static_cast<std::uint64_t>(usage.ru_maxrss);
+    const double kilobytes =
+        getrusage(RUSAGE_SELF, &usage) == 0 ? static_cast<double>(usage.ru_maxrss) : 0.0;
+    return fmt::format(" peak_rss_mb={:.1f}", kilobytes / 1024.0);
+#endif
 }
 
 // Nanoseconds on the wall clock (CLOCK_REALTIME), the clock a launcher can read too.
@@ -122,10 +127,10 @@ int RunStartup(engine::Engine& engine, std::ostream& out) {
         return 1;
     }
     out << fmt::format(
-        "benchmark startup: first_boot_frame_ms={:.1f} first_game_frame_ms={:.1f} "
-        "peak_rss_mb={:.1f} backend={} clock={}\n",
-        bootMs, gameMs, static_cast<double>(PeakResidentKilobytes()) / 1024.0,
-        engine.backend().IsHeadless() ? "headless" : "window", precise ? "exec" : "proc");
+        "benchmark startup: first_boot_frame_ms={:.1f} first_game_frame_ms={:.1f}{} "
+        "backend={} clock={}\n",
+        bootMs, gameMs, PeakResidentFigure(), engine.backend().IsHeadless() ? "headless" : "window",
+        precise ? "exec" : "proc");
     return 0;
 }
 
@@ -163,9 +168,8 @@ int RunBusiest(engine::Engine& engine, std::ostream& out) {
     if (windowed)
         figures += fmt::format(" render_ms_per_frame={:.3f} draw_calls_per_frame={:.1f}",
                                renderMs * perFrame, static_cast<double>(drawCalls) * perFrame);
-    figures += fmt::format(" peak_rss_mb={:.1f} backend={}\n",
-                           static_cast<double>(PeakResidentKilobytes()) / 1024.0,
-                           windowed ? "window" : "headless");
+    figures +=
+        PeakResidentFigure() + fmt::format(" backend={}\n", windowed ? "window" : "headless");
     out << figures;
     return 0;
 }
@@ -192,11 +196,6 @@ void BenchmarkBackend::Render(engine::Engine& engine) {
     const auto started = Clock::now();
     Inner().Render(engine);
     lastFrameMilliseconds_ = MicrosecondsSince(started) / 1000.0;
-}
-
-int BenchmarkBackend::LastDrawCalls() const {
-    const auto* window = dynamic_cast<const engine::SdlBackend*>(&Inner());
-    return window != nullptr ? window->LastDrawCalls() : 0;
 }
 
 void PresentTimingBackend::Render(engine::Engine& engine) {

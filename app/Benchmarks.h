@@ -43,6 +43,8 @@ public:
     void Present() override { inner_->Present(); }
     glm::vec2 ScreenSize() const override { return inner_->ScreenSize(); }
     bool IsHeadless() const override { return inner_->IsHeadless(); }
+    bool LoadsScenesInBackground() const override { return inner_->LoadsScenesInBackground(); }
+    int LastDrawCalls() const override { return inner_->LastDrawCalls(); }
     bool RequestScreenshot(const std::filesystem::path& file) override {
         return inner_->RequestScreenshot(file);
     }
@@ -71,8 +73,6 @@ public:
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     // Milliseconds the last drawn frame's Render took, its swap included.
     double LastFrameMilliseconds() const { return lastFrameMilliseconds_; }
-    // Draw calls of the last drawn frame (0 without a window).
-    int LastDrawCalls() const;
 
 private:
     bool drawing_ = true;

@@ -57,7 +57,7 @@ target_link_options(rooftops PRIVATE
   # The helpers that SDL2's audio expects from its own port, which is not used here (read from a
   # file: their names begin with a $, which no build tool passes through unharmed).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_rooftops_scene_json\",\"_rooftops_gui_center\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_rooftops_scene_json\",\"_rooftops_gui_center\",\"_rooftops_page_hidden\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\"]"
   # SHELL: keeps the repeated flags, which CMake would otherwise fold into one.
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"

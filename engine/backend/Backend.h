@@ -29,6 +29,8 @@ public:
     // Whether the scene loader parses on a thread of its own. A headless run (deterministic)
     // and the single-threaded browser parse inline, within the frame that asks.
     virtual bool LoadsScenesInBackground() const { return !IsHeadless(); }
+    // Draw calls of the last rendered frame; 0 for a backend that draws nothing.
+    virtual int LastDrawCalls() const { return 0; }
     // Writes the next rendered frame to a PNG file; false when this backend draws nothing.
     virtual bool RequestScreenshot(const std::filesystem::path& file) {
         (void)file;

@@ -129,6 +129,17 @@ TEST_F(SdlEventPumpTest, MinimiseRestoreAndFocusArriveOnceEachAndCloseQuits) {
     EXPECT_TRUE(Eng().QuitRequested());
 }
 
+TEST_F(SdlEventPumpTest, APauseSentDirectlyIsNotRepeatedByTheWindowEventThatFollows) {
+    // The browser's page hidden and shown reach the app at once; SDL's window events for the
+    // same changes come a frame later.
+    auto* recorder = SceneRef().CreateObject("Recorder")->AddComponent<AppEventRecorder>();
+    pump.SetPaused(Eng(), true);
+    Window(SDL_WINDOWEVENT_HIDDEN);
+    pump.SetPaused(Eng(), false);
+    Window(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"pause", "resume"}));
+}
+
 TEST_F(SdlEventPumpTest, LosingFocusLiftsHeldFingersSoTheyCanGoDownAgain) {
     Finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f);
     Window(SDL_WINDOWEVENT_FOCUS_LOST);

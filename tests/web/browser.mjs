@@ -5,7 +5,8 @@ import { serve } from "./serve.mjs";
 
 export const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 
-export async function launch({ sound = false } = {}) {
+// `extra`: more of Chromium's switches (e.g. one that takes WebGL away).
+export async function launch({ sound = false, extra = [] } = {}) {
   const args = [
     "--headless=new",
     "--no-sandbox",
@@ -17,6 +18,7 @@ export async function launch({ sound = false } = {}) {
     "--disable-renderer-backgrounding",
   ];
   if (sound) args.push("--autoplay-policy=no-user-gesture-required");
+  args.push(...extra);
   return puppeteer.launch({ executablePath: CHROMIUM, args, protocolTimeout: 120000 });
 }
 
@@ -25,8 +27,9 @@ export async function serveBuild() {
 }
 
 // A page of the game at `url` (with `query`, e.g. "?seed=3"), 540 x 960 CSS pixels at the given
-// pixel density, touch enabled; its console errors are gathered in page.errors.
-export async function openGame(browser, url, { query = "", density = 1, context } = {}) {
+// pixel density, touch enabled; its console errors are gathered in page.errors. `beforeLoad`
+// runs in the page before any of its own scripts; window.rooftopsFrames counts the drawn frames.
+export async function openGame(browser, url, { query = "", density = 1, context, beforeLoad } = {}) {
   const page = await (context || browser).newPage();
   page.errors = [];
   page.logs = [];
@@ -36,6 +39,11 @@ export async function openGame(browser, url, { query = "", density = 1, context 
   });
   page.on("pageerror", (error) => page.errors.push(String(error)));
   await page.setViewport({ width: 540, height: 960, deviceScaleFactor: density, hasTouch: true, isMobile: true });
+  await page.evaluateOnNewDocument(() => {
+    window.rooftopsFrames = 0;
+    window.rooftopsFrameDrawn = () => ++window.rooftopsFrames;
+  });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(url + query);
   return page;
 }
@@ -65,6 +73,17 @@ export async function waitForScene(page, what, check, seconds = 30) {
     await new Promise((done) => setTimeout(done, 100));
   }
   throw new Error(`waited ${seconds} s for ${what}; errors: ${page.errors.join(" | ")}`);
+}
+
+// Polls `check()` in the page until it gives a true value or `seconds` pass; says what it
+// waited for.
+export async function waitInPage(page, what, check, seconds = 30, ...args) {
+  try {
+    const handle = await page.waitForFunction(check, { timeout: seconds * 1000, polling: 100 }, ...args);
+    return await handle.jsonValue();
+  } catch (error) {
+    throw new Error(`waited ${seconds} s for ${what}: ${error.message}; errors: ${page.errors.join(" | ")}`);
+  }
 }
 
 export const HOME = "UI/UIHomeLayer";

@@ -322,6 +322,10 @@ void SdlBackend::WaitForNextFrame(Engine& engine) {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
+void SdlBackend::SetAppPaused(Engine& engine, bool paused) {
+    events_->SetPaused(engine, paused);
+}
+
 int SdlBackend::LastDrawCalls() const {
     return renderer_ ? renderer_->DrawCalls() : 0;
 }

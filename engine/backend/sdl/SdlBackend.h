@@ -58,8 +58,10 @@ public:
     // The next rendered frame goes to this PNG file.
     bool RequestScreenshot(const std::filesystem::path& file) override;
 
-    // Draw calls of the last rendered frame.
-    int LastDrawCalls() const;
+    int LastDrawCalls() const override;
+    // Pauses (or resumes) the app now, for a platform that hears of it outside SDL's event
+    // queue (the browser's page hidden); SDL's own window event for it then adds nothing.
+    void SetAppPaused(Engine& engine, bool paused);
     // Whether swaps wait for the display's refresh.
     bool VsyncActive() const { return vsync_; }
     // Resizes the window (in screen points), as a person dragging its border would.

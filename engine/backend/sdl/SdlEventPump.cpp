@@ -24,16 +24,10 @@ void SdlEventPump::Handle(const SDL_Event& event, Engine& engine, const WindowGe
             engine.RequestQuit();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            if (!paused_) {
-                paused_ = true;
-                engine.SendApplicationPause(true);
-            }
+            SetPaused(engine, true);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            if (paused_) {
-                paused_ = false;
-                engine.SendApplicationPause(false);
-            }
+            SetPaused(engine, false);
             break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window, engine);
@@ -93,22 +87,23 @@ void SdlEventPump::Handle(const SDL_Event& event, Engine& engine, const WindowGe
     }
 }
 
+void SdlEventPump::SetPaused(Engine& engine, bool paused) {
+    if (paused_ == paused)
+        return;
+    paused_ = paused;
+    engine.SendApplicationPause(paused);
+}
+
 void SdlEventPump::HandleWindowEvent(const SDL_WindowEvent& event, Engine& engine) {
     switch (event.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            if (!paused_) {
-                paused_ = true;
-                engine.SendApplicationPause(true);
-            }
+            SetPaused(engine, true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            if (paused_) {
-                paused_ = false;
-                engine.SendApplicationPause(false);
-            }
+            SetPaused(engine, false);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!focused_) {

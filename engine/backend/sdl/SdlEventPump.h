@@ -29,6 +29,10 @@ public:
     // One event; used by Pump, and by tests with made-up events.
     void Handle(const SDL_Event& event, Engine& engine, const WindowGeometry& geometry);
 
+    // Sends the app pause (or the resume) unless the app is in that state already; a window
+    // event that says the same later is then not sent again.
+    void SetPaused(Engine& engine, bool paused);
+
     bool Paused() const { return paused_; }
     bool Focused() const { return focused_; }
 

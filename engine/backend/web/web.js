@@ -2,7 +2,7 @@
 // what the engine reads on the desktop:
 //   - the data folder: an IndexedDB-backed folder (IDBFS) at /data, XDG_DATA_HOME pointing
 //     there, loaded from IndexedDB before main runs, and sent back after every frame that wrote
-//     to it and at once when the page is hidden or closed;
+//     to it and at once when the page is hidden or closed (WebBackend, after the app's pause);
 //   - the system language: LANG from the browser's language ("es-ES" becomes es_ES.UTF-8).
 var Module = typeof Module !== "undefined" ? Module : {};
 Module["preRun"] = Module["preRun"] || [];
@@ -57,11 +57,6 @@ Module["preRun"].push(function () {
   }
   Module["rooftopsSyncData"] = sync;
   Module["rooftopsSyncPending"] = function () { return dirty || syncing; };
-  document.addEventListener("visibilitychange", function () {
-    if (document.visibilityState === "hidden")
-      sync();
-  });
-  window.addEventListener("pagehide", sync);
 
   addRunDependency("rooftops-data");
   FS.syncfs(true, function (error) {
