@@ -12,11 +12,20 @@ namespace rooftops {
 namespace {
 // The page's one app, alive as long as the page (the loop holds it).
 App* pageApp = nullptr;
+
+// The page says so in place of the game (Module.onStartFailed of the page's shell); a returning
+// main does not end a page's runtime, so the page would not learn it otherwise.
+EM_JS(void, TellPageStartFailed, (int code), {
+    if (Module["onStartFailed"])
+        Module["onStartFailed"](code);
+});
 }  // namespace
 
 int RunInBrowser(std::unique_ptr<App> app) {
-    if (std::optional<int> failed = app->Start())
+    if (std::optional<int> failed = app->Start()) {
+        TellPageStartFailed(*failed);
         return *failed;
+    }
     pageApp = app.get();
     std::shared_ptr<App> owner(std::move(app));
     engine::RunBrowserFrameLoop([owner] { return owner->Step(); },

@@ -7,7 +7,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import {
-  HOME, activeInScene, find, launch, openGame, scene, serveBuild, tapGui, waitForScene,
+  HOME, activeInScene, find, launch, openGame, scene, serveBuild, tapGui, waitForScene, waitInPage,
 } from "./browser.mjs";
 
 const PLAY = "UI/UIPlayLayer";
@@ -48,14 +48,40 @@ async function waitForStored(page) {
   await page.waitForFunction(() => !Module.rooftopsSyncPending(), { timeout: 10000 });
 }
 
-async function setHidden(page, hidden) {
-  await page.evaluate((value) => {
-    Object.defineProperty(document, "hidden", { configurable: true, get: () => value });
-    Object.defineProperty(document, "visibilityState", {
-      configurable: true, get: () => (value ? "hidden" : "visible"),
-    });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
+// The page hidden or shown again, as the browser tells it: by its visibility, or (where a browser
+// skips that, as on leaving for the back-forward cache) by pagehide and pageshow.
+const WAYS_TO_HIDE = ["visibilitychange", "pagehide"];
+
+// Run in the page before it loads: window.setPageHidden(way, hidden) plays the browser's part.
+function pageHiding() {
+  window.setPageHidden = (way, hidden) => {
+    if (way === "visibilitychange") {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+      Object.defineProperty(document, "visibilityState", {
+        configurable: true, get: () => (hidden ? "hidden" : "visible"),
+      });
+      document.dispatchEvent(new Event("visibilitychange"));
+    } else {
+      window.dispatchEvent(new PageTransitionEvent(hidden ? "pagehide" : "pageshow", { persisted: true }));
+    }
+  };
+}
+
+// The text of a file of the data folder as IndexedDB holds it (null when it holds none).
+async function storedFile(page, path) {
+  return page.evaluate((file) => new Promise((done, fail) => {
+    const request = indexedDB.open("/data");
+    request.onerror = () => fail(String(request.error));
+    request.onsuccess = () => {
+      const db = request.result;
+      const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get(file);
+      get.onerror = () => fail(String(get.error));
+      get.onsuccess = () => {
+        db.close();
+        done(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+      };
+    };
+  }), path);
 }
 
 // Distinct colours of a PNG, counted by the browser's own decoder.
@@ -162,21 +188,45 @@ test("a stage cleared by autoplay is kept: a reload shows the next level and the
   await context.close();
 });
 
-test("hiding the page pauses a game in play; shown again, Resume continues it", { timeout: 90000 }, async () => {
+// The pauses the data folder holds in IndexedDB: the analytics events of a pause in play.
+async function storedPauses(page) {
+  const outbox = (await storedFile(page, "/data/rooftops/analytics-outbox.jsonl")) || "";
+  return outbox.split("\n").filter((line) => line.trim()).map((line) => JSON.parse(line))
+    .filter((record) => record.name === "lose_focus" && record.value === "PLAY").length;
+}
+
+test("hiding the page pauses a game in play at once and stores it; shown again, Resume continues", { timeout: 180000 }, async () => {
   const context = await freshContext();
-  const page = await openGame(browser, site.url, { context });
+  const page = await openGame(browser, site.url, { context, beforeLoad: pageHiding });
   await waitForScene(page, "the home screen", homeShown, 60);
   await tapGui(page, `${HOME}/Root/TouchToPlay`);
-  await waitForScene(page, "the play layer", (dump) => activeInScene(dump, PLAY), 10);
-  await setHidden(page, true);
-  await waitForScene(page, "the pause layer while hidden", (dump) => activeInScene(dump, PAUSE), 10);
-  await setHidden(page, false);
-  await new Promise((done) => setTimeout(done, 500));
-  assert.ok(activeInScene(await scene(page), PAUSE), "still paused once shown, until the player resumes");
-  await waitForScene(page, "the Resume button to settle", (dump) => activeInScene(dump, `${PAUSE}/Root/Resume`), 10);
-  await new Promise((done) => setTimeout(done, 700));
-  await tapGui(page, `${PAUSE}/Root/Resume`);
-  await waitForScene(page, "the pause layer to close after Resume", (dump) => !activeInScene(dump, PAUSE) && activeInScene(dump, PLAY), 10);
+  for (const [round, way] of WAYS_TO_HIDE.entries()) {
+    await waitForScene(page, `the play layer before the ${way}`, (dump) => activeInScene(dump, PLAY) && !activeInScene(dump, PAUSE), 10);
+    // A hidden page gets no frames, so the pause must come with the event itself: the frame
+    // loop is stopped first, and the scene read in the same turn of the page's event loop.
+    const hidden = await page.evaluate((how) => {
+      Module.pauseMainLoop();
+      const frames = window.rooftopsFrames;
+      window.setPageHidden(how, true);
+      return { frames, dump: window.rooftopsScene() };
+    }, way);
+    assert.ok(activeInScene(hidden.dump, PAUSE), `paused by the ${way} itself, with no frame run`);
+    // While hidden the frames stay stopped, and the pause reaches IndexedDB all the same.
+    await waitForStored(page);
+    assert.equal(await storedPauses(page), round + 1, `the pause stored while hidden (${way})`);
+    assert.equal(await page.evaluate(() => window.rooftopsFrames), hidden.frames, "no frame ran while hidden");
+
+    await page.evaluate((how) => {
+      window.setPageHidden(how, false);
+      Module.resumeMainLoop();
+    }, way);
+    await new Promise((done) => setTimeout(done, 500));
+    assert.ok(activeInScene(await scene(page), PAUSE), "still paused once shown, until the player resumes");
+    await waitForScene(page, "the Resume button to settle", (dump) => activeInScene(dump, `${PAUSE}/Root/Resume`), 10);
+    await new Promise((done) => setTimeout(done, 700));
+    await tapGui(page, `${PAUSE}/Root/Resume`);
+    await waitForScene(page, `the pause layer to close after Resume (${way})`, (dump) => !activeInScene(dump, PAUSE) && activeInScene(dump, PLAY), 10);
+  }
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -202,3 +252,22 @@ test("the options panel switches sound off, and it stays off after a reload", { 
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+// A browser without WebGL2: one with WebGL switched off, one with every 3D interface taken away.
+for (const flag of ["--disable-webgl", "--disable-3d-apis"]) {
+  test(`without WebGL2 (${flag}) the page says so in a plain line`, { timeout: 60000 }, async () => {
+    const plain = await launch({ extra: [flag] });
+    try {
+      const page = await openGame(plain, site.url);
+      const shown = await waitInPage(page, "the page's message", () => {
+        const message = document.getElementById("message");
+        const loading = document.getElementById("loading");
+        return message.textContent && { text: message.textContent, shown: getComputedStyle(loading).display !== "none" };
+      }, 30);
+      assert.match(shown.text, /^Rooftops needs WebGL2, which this browser/);
+      assert.ok(shown.shown, "the message is on the page, not behind the canvas");
+    } finally {
+      await plain.close();
+    }
+  });
+}
