@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_DIR := build
 
-.PHONY: deps configure build play test bench test-asan fuzz soak mutants clean web play-web test-web
+.PHONY: deps configure build build-clang play test bench test-asan fuzz soak mutants clean web play-web test-web
 
 deps:
 	@scripts/setup-deps
@@ -12,6 +12,12 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The whole tree (game, tests, benchmarks) with clang instead of g++, warnings as errors as
+# there, in build-clang/; a check that the code keeps to the language both compilers take.
+build-clang: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-clang -j $(JOBS)
 
 play: build
 	@$(BUILD_DIR)/rooftops
@@ -74,4 +80,4 @@ test-web: web
 	@tests/web/run test $(WEB_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz build-mutants $(WEB_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-clang build-fuzz build-mutants $(WEB_DIR)

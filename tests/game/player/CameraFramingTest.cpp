@@ -26,7 +26,6 @@
 namespace rooftops {
 namespace {
 
-constexpr int kFramesPerPart = 12;  // 0.2 s at the headless 1/60 s step
 // Kept off the screen's very edge, as a share of its width or height.
 constexpr float kBorder = 0.03f;
 const glm::vec2 kScreens[] = {{540.0f, 960.0f}, {960.0f, 540.0f}};
