@@ -152,20 +152,23 @@ void ParticleEffect::Advance(float step, bool flying) {
         return;
     const Motion motion = MotionOf(type_);
     const float keep = std::max(0.0f, 1.0f - motion.drag * step);
-    for (std::size_t i = 0; i < particles_.size();) {
-        Particle& particle = particles_[i];
-        particle.age += step;
-        if (particle.age >= particle.life) {
-            particle = particles_.back();  // order does not matter to the renderer
-            particles_.pop_back();
+    // A particle that dies takes the last one's place (order does not matter to the renderer),
+    // and that one is stepped in its turn.
+    Particle* particle = particles_.data();
+    Particle* end = particle + particles_.size();
+    while (particle != end) {
+        particle->age += step;
+        if (particle->age >= particle->life) {
+            *particle = *--end;
             continue;
         }
         if (flying) {
-            particle.velocity = (particle.velocity + motion.acceleration * step) * keep;
-            particle.position += particle.velocity * step;
+            particle->velocity = (particle->velocity + motion.acceleration * step) * keep;
+            particle->position += particle->velocity * step;
         }
-        ++i;
+        ++particle;
     }
+    particles_.resize(static_cast<std::size_t>(end - particles_.data()));
 
     if (!playing_)
         return;

@@ -197,13 +197,15 @@ void PeopleController::ProcessWin() {
 }
 
 void PeopleController::ProcessAnimation() {
-    if (!animator)
+    // Looked up once: every person sets all five each frame.
+    engine::Animator* parts = animator.Get();
+    if (parts == nullptr)
         return;
-    animator->SetBool(animatorSlots[0], currentState == STATES::WAVING);
-    animator->SetBool(animatorSlots[1], currentState == STATES::RUN);
-    animator->SetBool(animatorSlots[2], currentState == STATES::TEXTING);
-    animator->SetBool(animatorSlots[3], currentState == STATES::WALK);
-    animator->SetBool(animatorSlots[4], currentState == STATES::WIN);
+    parts->SetBool(animatorSlots[0], currentState == STATES::WAVING);
+    parts->SetBool(animatorSlots[1], currentState == STATES::RUN);
+    parts->SetBool(animatorSlots[2], currentState == STATES::TEXTING);
+    parts->SetBool(animatorSlots[3], currentState == STATES::WALK);
+    parts->SetBool(animatorSlots[4], currentState == STATES::WIN);
 }
 
 }  // namespace rooftops
