@@ -38,6 +38,7 @@ void Scene::Register(Component& component) {
             continue;
         component.hookSlots_[list] = static_cast<int>(hookLists_[list].size());
         hookLists_[list].push_back(&component);
+        hookReady_[list].push_back(Ready(component));
         ++liveInHookList_[list];
     }
 }
@@ -48,9 +49,23 @@ void Scene::DropFromHookList(HookList list, Component& component) {
     if (slot >= 0 && slot < static_cast<int>(members.size()) &&
         members[static_cast<std::size_t>(slot)] == &component) {
         members[static_cast<std::size_t>(slot)] = nullptr;
+        hookReady_[list][static_cast<std::size_t>(slot)] = 0;
         --liveInHookList_[list];
     }
     component.hookSlots_[list] = -1;
+}
+
+bool Scene::Ready(const Component& component) {
+    return component.running_ && component.started_;
+}
+
+void Scene::NoteReadiness(Component& component) {
+    const unsigned char ready = Ready(component);
+    for (int list = 0; list < kHookLists; ++list) {
+        const int slot = component.hookSlots_[list];
+        if (slot >= 0)
+            hookReady_[list][static_cast<std::size_t>(slot)] = ready;
+    }
 }
 
 void Scene::Unregister(Component& component) {
@@ -86,6 +101,7 @@ void Scene::Run(Component& component) {
     if (!component.gameObject().ActiveInHierarchy())
         return;
     component.running_ = true;
+    NoteReadiness(component);
     if (!component.started_)
         toStart_.emplace_back(&component);
     component.OnEnable();
@@ -95,6 +111,7 @@ void Scene::Halt(Component& component) {
     if (!component.running_)
         return;
     component.running_ = false;
+    NoteReadiness(component);
     component.OnDisable();
 }
 
@@ -118,6 +135,7 @@ void Scene::StartPending() {
             continue;
         }
         component->started_ = true;
+        NoteReadiness(*component);
         component->Start();
     }
     starting_.clear();
@@ -142,6 +160,9 @@ void Scene::ForEachRunningHook(HookList list, unsigned char idleBit, Hook hook) 
     // Components created by a hook join the end of the list and wait for the next frame.
     const std::size_t count = hookLists_[list].size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Most listed components wait inactive: their flag says so without a visit to each.
+        if (hookReady_[list][i] == 0)
+            continue;
         Component* component = hookLists_[list][i];
         if (component == nullptr || !component->running_ || !component->started_)
             continue;
@@ -308,9 +329,11 @@ void Scene::FlushDestroyed() {
             if (component == nullptr)
                 continue;
             component->hookSlots_[list] = static_cast<int>(write);
+            hookReady_[list][write] = hookReady_[list][read];
             members[write++] = component;
         }
         members.resize(write);
+        hookReady_[list].resize(write);
     }
 }
 

@@ -89,6 +89,9 @@ private:
     template <class Hook>
     void ForEachRunningHook(HookList list, unsigned char idleBit, Hook hook);
     void DropFromHookList(HookList list, Component& component);
+    // Whether a listed component's hooks run now (running and started), kept beside each list.
+    static bool Ready(const Component& component);
+    void NoteReadiness(Component& component);
 
     // Working storage of GameObject::ActivationChanged, one set per nesting level (a hook may
     // activate other objects), kept from call to call so that switching objects on and off
@@ -108,6 +111,7 @@ private:
     // Per-frame hook lists, in creation order like components_: only components that may have
     // the hook (most have none of them) are visited each frame.
     std::vector<Component*> hookLists_[kHookLists];
+    std::vector<unsigned char> hookReady_[kHookLists];  // Ready() of each slot; 0 for holes
     std::size_t liveInHookList_[kHookLists] = {};
     std::vector<Handle<Component>> toStart_;
     std::vector<Handle<Component>> starting_;  // the ones StartPending is starting
