@@ -54,6 +54,10 @@ target_link_libraries(rooftops PRIVATE
 target_link_options(rooftops PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sMINIFY_HTML=0 -lidbfs.js -sFORCE_FILESYSTEM=1
+  # The page makes the WebGL2 context while the program downloads (web/shell.html), and no
+  # extension is switched on unasked: the renderer needs none, and on a software renderer
+  # enabling each of them (as emscripten does by default) cost a tenth of a second.
+  -sGL_PREINITIALIZED_CONTEXT=1 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # The helpers that SDL2's audio expects from its own port, which is not used here (read from a
   # file: their names begin with a $, which no build tool passes through unharmed).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.json

@@ -271,3 +271,81 @@ for (const flag of ["--disable-webgl", "--disable-3d-apis"]) {
     }
   });
 }
+
+// Run in the page before it loads: navigator.vibrate records each call in window.vibrations.
+function recordVibrations() {
+  window.vibrations = [];
+  Object.defineProperty(Navigator.prototype, "vibrate", {
+    configurable: true,
+    value: (pattern) => { window.vibrations.push(pattern); return true; },
+  });
+}
+
+const VIBRATION = "UI/UIOptionsLayer/Root/Panel/Panel/Vibration";
+
+// The option switched off in the options panel, which is then closed again.
+async function switchVibrationOff(page) {
+  await tapGui(page, `${HOME}/Root/OptionsButton`);
+  await waitForScene(page, "the options panel", (dump) => activeInScene(dump, VIBRATION), 10);
+  await new Promise((done) => setTimeout(done, 700));  // the panel's pop-in settles
+  await tapGui(page, VIBRATION);
+  const dump = await waitForScene(page, "the vibration switch to show off", (d) => activeInScene(d, `${VIBRATION}/Disabled`) && d, 10);
+  const close = dump.objects.find((object) => object.path.startsWith(OPTIONS) && object.name === "ButtonClose" && object.activeInHierarchy);
+  assert.ok(close, "the options panel has a close button");
+  await tapGui(page, close.path);
+  await waitForScene(page, "the options panel to close", (d) => !activeInScene(d, OPTIONS) && homeShown(d), 10);
+}
+
+for (const vibration of [true, false]) {
+  test(`a launch ${vibration ? "vibrates the phone with vibration on" : "never vibrates with vibration off"}`, { timeout: 120000 }, async () => {
+    const context = await freshContext();
+    const page = await openGame(browser, site.url, { context, beforeLoad: recordVibrations });
+    await waitForScene(page, "the home screen", homeShown, 60);
+    if (!vibration) await switchVibrationOff(page);
+    await tapGui(page, `${HOME}/Root/TouchToPlay`);
+    await waitForScene(page, "the play layer", (dump) => activeInScene(dump, PLAY), 10);
+    await page.touchscreen.touchStart(270, 700);
+    await new Promise((done) => setTimeout(done, 600));
+    await page.touchscreen.touchEnd();
+    const lifted = await page.evaluate(() => window.rooftopsFrames);
+    if (vibration) {
+      // The kick lands half a second after the lift, with one heavy pulse.
+      await waitInPage(page, "the kick's vibration", () => window.vibrations.length > 0, 10);
+    } else {
+      // Two seconds of frames after the lift: the kick has landed by then.
+      await waitInPage(page, "two seconds of frames after the lift", (from) => window.rooftopsFrames >= from + 120, 20, lifted);
+    }
+    await new Promise((done) => setTimeout(done, 300));
+    assert.deepEqual(await page.evaluate(() => window.vibrations), vibration ? [120] : []);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+}
+
+test("a second tab says the game is open in another tab, and starts with its progress once that closes", { timeout: 180000 }, async () => {
+  const context = await freshContext();
+  const first = await openGame(browser, site.url, { context });
+  await waitForScene(first, "the home screen in the first tab", homeShown, 60);
+  const second = await openGame(browser, site.url, { context });
+  const notice = await waitInPage(second, "the second tab's notice", () => document.getElementById("message").textContent, 30);
+  assert.match(notice, /open in another tab/);
+  // The first tab plays on and stores; the second has not started (nor read the folder).
+  await first.bringToFront();
+  await tapGui(first, `${HOME}/Root/OptionsButton`);
+  await waitForScene(first, "the options panel in the first tab", (dump) => activeInScene(dump, SFX), 10);
+  await new Promise((done) => setTimeout(done, 700));
+  await tapGui(first, SFX);
+  await waitForScene(first, "the sound switch to show off", (dump) => activeInScene(dump, `${SFX}/Disabled`), 10);
+  await waitForStored(first);
+  assert.equal(await second.evaluate(() => Boolean(window.Module && Module.calledRun)), false, "the second tab's game waits");
+
+  await first.close();
+  await second.bringToFront();
+  await waitForScene(second, "the home screen in the second tab once the first closed", homeShown, 60);
+  assert.equal(await second.evaluate(() => document.getElementById("message").textContent), "");
+  await tapGui(second, `${HOME}/Root/OptionsButton`);
+  const dump = await waitForScene(second, "the options panel in the second tab", (d) => activeInScene(d, SFX) && d, 10);
+  assert.ok(activeInScene(dump, `${SFX}/Disabled`), "the second tab has the first one's setting");
+  assert.deepEqual(second.errors, []);
+  await context.close();
+});
