@@ -31,8 +31,9 @@ GameObject* FindBelow(const GameObject& object, std::string_view name) {
 }
 
 // Bit for bit, so that a part is written again whenever what it would be given differs.
-bool SameBits(const glm::vec3& a, const glm::vec3& b) {
-    return std::memcmp(&a, &b, sizeof(glm::vec3)) == 0;
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // glm's quaternion from Euler radians, bit for bit, without the sine and cosine of the zero
@@ -240,21 +241,40 @@ void Animator::PoseRig(float step) {
     const AnimatorClips& clips = *clips_.Get();
     std::fill(target_.begin(), target_.end(), PartPose{});
     clips.Pose(state_, stateTime_, target_);
-    const float blend = 1.0f - std::exp(-step / kBlendTime);
+    // The step is the same every frame of a fixed-step run: the blend is worked out again only
+    // when it changes.
+    const bool sameStep = SameBits(step, blendStep_);
+    if (!sameStep) {
+        blendStep_ = step;
+        blend_ = 1.0f - std::exp(-step / kBlendTime);
+    }
+    const float blend = blend_;
     for (std::size_t i = 0; i < rig_.size(); ++i) {
         RigPartState& state = rig_[i];
+        const PartPose& target = target_[i];
+        // A part the last frame's easing left where it was, eased again towards the same pose
+        // by the same blend, stays where it is: the easing and the handle are skipped.
+        if (state.settled && sameStep && SameBits(target, state.settledTarget))
+            continue;
+        state.settled = false;
         GameObject* part = state.part.Get();
         if (part == nullptr)
             continue;
         const PartPose before = state.current;
-        state.current.angles += (target_[i].angles - state.current.angles) * blend;
-        state.current.offset += (target_[i].offset - state.current.offset) * blend;
+        state.current.angles += (target.angles - state.current.angles) * blend;
+        state.current.offset += (target.offset - state.current.offset) * blend;
+        const bool offsetMoved = !SameBits(state.current.offset, before.offset);
+        const bool anglesMoved = !SameBits(state.current.angles, before.angles);
+        if (rigWritten_ && !offsetMoved && !anglesMoved) {
+            state.settled = true;
+            state.settledTarget = target;
+        }
         // A part at rest in a still pose (most of a texting or idle figure) keeps its
         // placement: the turn from Euler angles and the transform's update are skipped.
         Transform& placement = part->transform();
-        if (!rigWritten_ || !SameBits(state.current.offset, before.offset))
+        if (!rigWritten_ || offsetMoved)
             placement.SetLocalPosition(state.restPosition + state.current.offset);
-        if (!rigWritten_ || !SameBits(state.current.angles, before.angles)) {
+        if (!rigWritten_ || anglesMoved) {
             placement.SetLocalRotation(state.restRotation *
                                        TurnFromRadians(glm::radians(state.current.angles)));
         }

@@ -70,6 +70,10 @@ private:
         glm::vec3 restPosition{0.0f};
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
         PartPose current;
+        // The last easing left the part where it was, towards settledTarget; eased again
+        // towards the same pose by the same blend, it would stay there.
+        bool settled = false;
+        PartPose settledTarget;
     };
 
     void Reselect();
@@ -97,6 +101,8 @@ private:
     bool rigWritten_ = false;  // every part has been placed once
     std::vector<RigPartState> rig_;
     std::vector<PartPose> target_;  // the clips' pose of this frame, storage kept
+    float blendStep_ = 0.0f;        // the step blend_ was worked out for (never a real step)
+    float blend_ = 0.0f;
 };
 
 }  // namespace engine

@@ -41,6 +41,13 @@ glm::quat AxisTurn(float radians, glm::vec3 axis) {
     return glm::quat(std::cos(half), axis * std::sin(half));
 }
 
+// std::atan2, bit for bit, without the call where the answer is the zero given.
+float AngleOf(float sine, float cosine) {
+    if (sine == 0.0f && cosine > 0.0f)
+        return sine;
+    return std::atan2(sine, cosine);
+}
+
 }  // namespace
 
 glm::quat QuatFromEulerDegrees(glm::vec3 degrees) {
@@ -59,12 +66,14 @@ glm::vec3 EulerDegreesFromQuat(glm::quat q) {
     glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     float sinX = -m[2][1];
     sinX = std::fmax(-1.0f, std::fmin(1.0f, sinX));
-    float x = std::asin(sinX);
+    // A turn about one axis (people turning to face their way) leaves the other two angles at
+    // a zero: asin(+-0) and atan2(+-0, x > 0) are that zero exactly, so the calls are skipped.
+    float x = sinX == 0.0f ? sinX : std::asin(sinX);
     float y = 0.0f;
     float z = 0.0f;
     if (std::fabs(sinX) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = AngleOf(m[2][0], m[2][2]);
+        z = AngleOf(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold z into y.
         y = std::atan2(-m[0][2], m[0][0]);

@@ -178,4 +178,33 @@ TEST_F(AnimatorTest, PartsEaseIntoThePoseAsOffsetsFromRestAndAPauseHoldsThem) {
     EXPECT_NEAR(leg->transform().LocalPosition().y, 0.9f, 1e-3f);
 }
 
+TEST_F(AnimatorTest, PartsLongStillInAPoseMoveAgainWhenThePoseChanges) {
+    Animator* animator = MakeFigure();
+    GameObject* arm = animator->RigPart("Arm");
+    GameObject* leg = animator->RigPart("Leg");
+    animator->SetBool("isDown", true);
+    RunFrames(600);  // long enough for the easing to stop moving either part at all
+    const glm::quat armDown = arm->transform().LocalRotation();
+    const glm::vec3 legDown = leg->transform().LocalPosition();
+    RunFrames(1);
+    ASSERT_EQ(arm->transform().LocalRotation(), armDown);
+    ASSERT_EQ(leg->transform().LocalPosition(), legDown);
+
+    // Only the arm's pose changes: it moves on the next frame, the leg stays put.
+    animator->SetBool("isDown", false);
+    animator->SetBool("isMoving", true);
+    RunFrames(1);
+    EXPECT_NE(arm->transform().LocalRotation(), armDown);
+    EXPECT_NE(leg->transform().LocalPosition(), legDown) << "its offset eases back to rest";
+    RunFrames(120);
+    EXPECT_NEAR(leg->transform().LocalPosition().y, 0.9f, 1e-3f);
+
+    // A still part moves again as soon as a played state poses it.
+    RunFrames(600);
+    const glm::quat legRest = leg->transform().LocalRotation();
+    ASSERT_TRUE(animator->Play("Kick"));
+    RunFrames(1);
+    EXPECT_NE(leg->transform().LocalRotation(), legRest);
+}
+
 }  // namespace
