@@ -3,8 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include "engine/Engine.h"
 #include "engine/assets/FieldReader.h"
@@ -31,9 +32,12 @@ GameObject* FindBelow(const GameObject& object, std::string_view name) {
 }
 
 // Bit for bit, so that a part is written again whenever what it would be given differs.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
 
 // glm's quaternion from Euler radians, bit for bit, without the sine and cosine of the zero
@@ -254,7 +258,8 @@ void Animator::PoseRig(float step) {
         const PartPose& target = target_[i];
         // A part the last frame's easing left where it was, eased again towards the same pose
         // by the same blend, stays where it is: the easing and the handle are skipped.
-        if (state.settled && sameStep && SameBits(target, state.settledTarget))
+        if (state.settled && sameStep && SameBits(target.angles, state.settledTarget.angles) &&
+            SameBits(target.offset, state.settledTarget.offset))
             continue;
         state.settled = false;
         GameObject* part = state.part.Get();

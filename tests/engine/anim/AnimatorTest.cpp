@@ -190,7 +190,7 @@ TEST_F(AnimatorTest, PartsLongStillInAPoseMoveAgainWhenThePoseChanges) {
     ASSERT_EQ(arm->transform().LocalRotation(), armDown);
     ASSERT_EQ(leg->transform().LocalPosition(), legDown);
 
-    // Only the arm's pose changes: it moves on the next frame, the leg stays put.
+    // Leaving the pose changes both parts' targets: each moves on the very next frame.
     animator->SetBool("isDown", false);
     animator->SetBool("isMoving", true);
     RunFrames(1);
