@@ -3,6 +3,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -77,7 +81,11 @@ std::optional<KernelProcessStart> ReadKernelProcessStart() {
 }
 
 double SecondsSinceAppStart() {
-#if defined(__linux__)
+#if defined(__EMSCRIPTEN__)
+    // A page's start is its navigation: the browser's clock counts from that moment, so the
+    // page's download and compile count as the desktop's loading of the program does.
+    return std::max(0.0, emscripten_get_now() / 1000.0);
+#elif defined(__linux__)
     // The tightest bound on the start seen so far: early on, while the process has hardly
     // slept, the time it has run bounds its start far closer than the kernel's 10 ms tick.
     static std::atomic<double> latestStart{std::numeric_limits<double>::infinity()};

@@ -3,7 +3,8 @@
 // includes loading the program and its libraries, before any of our code runs. The windowed
 // backend starts the engine's real time from it, so that a wait counted "since the app
 // started" does not begin only once the window is open. The kernel's record of the start is
-// Linux's (/proc/self/stat, /proc/self/schedstat); elsewhere the age is unknown (0).
+// Linux's (/proc/self/stat, /proc/self/schedstat); in a browser the page's navigation counts as
+// the start; elsewhere the age is unknown (0).
 
 #include <optional>
 
