@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/assets/FieldReader.h"
@@ -31,9 +31,17 @@ GameObject* FindBelow(const GameObject& object, std::string_view name) {
     return nullptr;
 }
 
+std::uint32_t BitsOf(float value) {
+    // std::bit_cast is missing from the web build's standard library; a fixed-size copy
+    // compiles to the same single move.
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // Bit for bit, so that a part is written again whenever what it would be given differs.
 bool SameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return BitsOf(a) == BitsOf(b);
 }
 
 bool SameBits(const glm::vec3& a, const glm::vec3& b) {
