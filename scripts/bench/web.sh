@@ -11,4 +11,9 @@ fi
 if [ ! -d "$root/tests/web/node_modules/puppeteer-core" ]; then
   (cd "$root/tests/web" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
-ROOFTOPS_WEB_DIR=$folder node "$root/tests/web/figures.mjs"
+# An X display for the whole-frame figure's headful Chromium (Mesa's llvmpipe, as the window's).
+run=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1080x1920x24")
+fi
+ROOFTOPS_WEB_DIR=$folder "${run[@]}" node "$root/tests/web/figures.mjs"

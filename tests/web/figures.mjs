@@ -2,10 +2,14 @@
 // scripts/bench/web.sh): navigation to the first boot frame and to the game frame, the page's
 // transfer size raw and gzip, the busiest crossing's drawn frame (the built-in benchmark run in
 // the page), and the page's heap. Figures, not tests: nothing here passes or fails on a number.
+// With an X display (web.sh gives it one through xvfb-run), also the busiest crossing's whole
+// frame: headful Chromium drawing through ANGLE on desktop GL, so Mesa's llvmpipe as the
+// desktop window, each frame waited for with gl.finish() (the GPU process's drawing included).
 import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { launch, openGame, serveBuild } from "./browser.mjs";
+import puppeteer from "puppeteer-core";
+import { CHROMIUM, launch, openGame, serveBuild } from "./browser.mjs";
 
 const folder = process.env.ROOFTOPS_WEB_DIR || "build-web";
 const starts = Number(process.env.ROOFTOPS_WEB_STARTS || 5);
@@ -69,5 +73,78 @@ try {
   console.log(`web ${figure || "busiest: no figure within 180 s"} wasm_heap_mb=${(wasm / 1e6).toFixed(1)}`);
 } finally {
   await browser.close();
+}
+
+// The busiest crossing again, each drawn frame finished before the next starts: the interval
+// between frames is the page's whole frame (its logic and drawing, and the GPU process's).
+// The benchmark's own figure here includes the wait, so it is printed only for its frame count.
+async function wholeFrame() {
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: false,
+    protocolTimeout: 120000,
+    args: [
+      "--no-sandbox",
+      "--use-gl=angle",
+      "--use-angle=gl",
+      "--ignore-gpu-blocklist",
+      "--disable-gpu-vsync",
+      "--disable-frame-rate-limit",
+      "--no-first-run",
+      "--disable-background-timer-throttling",
+      "--disable-renderer-backgrounding",
+      "--window-size=540,960",
+    ],
+  });
+  try {
+    const page = await openGame(browser, site.url, {
+      query: "?benchmark=busiest",
+      beforeLoad: () => {
+        window.rooftopsWholeFrames = [];
+        let gl;
+        window.rooftopsFrameDrawn = () => {
+          if (!gl) {
+            const canvas = document.querySelector("canvas");
+            gl = canvas && (canvas.getContext("webgl2") || canvas.getContext("webgl"));
+          }
+          if (!gl) return;
+          gl.finish();
+          window.rooftopsWholeFrames.push(performance.now());
+          window.rooftopsDrawnSize = `${gl.drawingBufferWidth}x${gl.drawingBufferHeight}`;
+        };
+      },
+    });
+    const end = Date.now() + 180000;
+    let figure;
+    while (!figure && Date.now() < end) {
+      figure = page.logs.find((text) => text.startsWith("benchmark busiest"));
+      await new Promise((done) => setTimeout(done, 200));
+    }
+    if (!figure) return "no figure within 180 s";
+    const seen = await page.evaluate(() => {
+      const canvas = document.querySelector("canvas");
+      const gl = canvas.getContext("webgl2") || canvas.getContext("webgl");
+      const info = gl.getExtension("WEBGL_debug_renderer_info");
+      return {
+        renderer: info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER),
+        size: window.rooftopsDrawnSize,
+        times: window.rooftopsWholeFrames,
+      };
+    });
+    // The benchmark's timed frames are the last ones drawn.
+    const frames = Number(/frames=(\d+)/.exec(figure)[1]);
+    const times = seen.times.slice(-frames);
+    if (times.length < 2) return `too few frames (${times.length})`;
+    const gaps = times.slice(1).map((time, i) => time - times[i]);
+    const mean = (times[times.length - 1] - times[0]) / gaps.length;
+    return `frames=${times.length} whole_frame_ms=${mean.toFixed(3)} (median ${median(gaps).toFixed(3)}, max ${Math.max(...gaps).toFixed(3)}) drawn=${seen.size} renderer="${seen.renderer}"`;
+  } finally {
+    await browser.close();
+  }
+}
+
+try {
+  console.log(`web busiest whole frame: ${process.env.DISPLAY ? await wholeFrame() : "no X display (web.sh runs it under xvfb-run)"}`);
+} finally {
   site.server.close();
 }
