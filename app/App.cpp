@@ -281,9 +281,6 @@ std::optional<int> App::Start() {
         bot.missProbability = options_.autoplayMiss;
         bot.stages = options_.stages.value_or(0);
         bot.seed = options_.seed.value_or(std::random_device{}());
-        bot.guiLocator = [](const engine::GameObject& object) {
-            return engine::gui::ScreenCenterOf(object);
-        };
         autoplay = std::make_unique<Autoplay>(engine, bot, std::cout);
     }
 

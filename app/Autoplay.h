@@ -29,6 +29,7 @@
 #include <random>
 #include <string>
 
+#include "engine/gui/GuiLayout.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 
@@ -47,8 +48,9 @@ struct AutoplayOptions {
     // that the bot does not change the stages that the game draws.
     std::uint64_t seed = 1;
     // Where a GUI object's centre lies on the screen; nothing when it is not an active GUI
-    // object. Clicks on screens' buttons go there.
-    std::function<std::optional<glm::vec2>(const engine::GameObject&)> guiLocator;
+    // object. Clicks on screens' buttons go there. By default, the laid-out GUI's own centre.
+    std::function<std::optional<glm::vec2>(const engine::GameObject&)> guiLocator =
+        engine::gui::ScreenCenterOf;
 };
 
 class Autoplay {

@@ -94,9 +94,6 @@ std::int64_t ProcessStartNanoseconds(bool* precise) {
 AutoplayOptions BotOptions() {
     AutoplayOptions options;
     options.seed = 1;
-    options.guiLocator = [](const engine::GameObject& object) {
-        return engine::gui::ScreenCenterOf(object);
-    };
     return options;
 }
 

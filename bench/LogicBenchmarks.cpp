@@ -123,9 +123,6 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     auto* player = engine.scene().FindComponent<rooftops::PlayerController>();
     std::ostream discarded(nullptr);
     rooftops::AutoplayOptions options;
-    options.guiLocator = [](const engine::GameObject& object) {
-        return engine::gui::ScreenCenterOf(object);
-    };
     rooftops::Autoplay bot(engine, options, discarded);
     engine.SetFrameStartHook([&bot](std::int64_t frame) { bot.OnFrameStart(frame); });
 

@@ -25,9 +25,6 @@ protected:
         options.stages = stages;
         options.missProbability = miss;
         options.seed = seed;
-        options.guiLocator = [](const engine::GameObject& object) {
-            return engine::gui::ScreenCenterOf(object);
-        };
         engine::Random::Global().Seed(seed);
         bot = std::make_unique<Autoplay>(Eng(), options, out);
         Eng().SetFrameStartHook([this](std::int64_t frame) { bot->OnFrameStart(frame); });

@@ -55,7 +55,6 @@ protected:
     void PlayUntil(const std::string& layer, float miss) {
         AutoplayOptions options;
         options.missProbability = miss;
-        options.guiLocator = CentreOf;
         std::ostringstream out;
         Autoplay bot(Eng(), options, out);
         Eng().SetFrameStartHook([&bot](std::int64_t frame) { bot.OnFrameStart(frame); });

@@ -33,9 +33,6 @@ protected:
         options.stages = stages;
         options.missProbability = miss;
         options.seed = seed;
-        options.guiLocator = [](const engine::GameObject& object) {
-            return engine::gui::ScreenCenterOf(object);
-        };
         std::ostringstream out;
         Autoplay bot(Eng(), options, out);
         Eng().SetFrameStartHook([&bot](std::int64_t frame) { bot.OnFrameStart(frame); });

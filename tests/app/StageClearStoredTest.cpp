@@ -47,9 +47,6 @@ protected:
         AutoplayOptions options;
         options.stages = stages;
         options.seed = 7;
-        options.guiLocator = [](const engine::GameObject& object) {
-            return engine::gui::ScreenCenterOf(object);
-        };
         bot = std::make_unique<Autoplay>(Eng(), options, out);
         Eng().SetFrameStartHook([this](std::int64_t frame) { bot->OnFrameStart(frame); });
     }

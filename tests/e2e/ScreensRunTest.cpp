@@ -3,7 +3,6 @@
 // the stored options.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/RunGame.h"
+#include "support/StoredPrefs.h"
 
 namespace {
 
@@ -34,21 +34,6 @@ std::map<std::string, std::string> LabelsAfterStart(const std::string& lang, con
         }
     }
     return labels;
-}
-
-int StoredInt(const std::filesystem::path& file, const std::string& key) {
-    sqlite3* db = nullptr;
-    int value = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr);
-        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
 }
 
 TEST(ScreensRunTest, LabelsFollowTheLanguageOfTheEnvironment) {
@@ -94,9 +79,9 @@ TEST(ScreensRunTest, ClickingTheOptionButtonsFlipsTheStoredOptions) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("names no active GUI object"), std::string::npos) << run.err;
     auto prefs = data.Path() / "prefs.sqlite";
-    EXPECT_EQ(StoredInt(prefs, "SettingsOptionsVibration"), 0);
-    EXPECT_EQ(StoredInt(prefs, "SettingsOptionsSFX"), 0);
-    EXPECT_EQ(StoredInt(prefs, "SettingsOptionsMusic"), 1);
+    EXPECT_EQ(testsupport::StoredInt(prefs, "SettingsOptionsVibration"), 0);
+    EXPECT_EQ(testsupport::StoredInt(prefs, "SettingsOptionsSFX"), 0);
+    EXPECT_EQ(testsupport::StoredInt(prefs, "SettingsOptionsMusic"), 1);
 }
 
 }  // namespace
