@@ -29,11 +29,13 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = ?2, value = ?3";
 
-// Settings are a few rows: after every commit the log is folded back into the file (a
-// checkpoint once it holds a page), and a log that grew for any reason is cut back to this
-// size when it starts over. Without this the log grows a page per commit up to SQLite's
-// default of about 4 MB, more than a small disk has free.
-constexpr const char* kSmallLog = "PRAGMA wal_autocheckpoint=1; PRAGMA journal_size_limit=32768";
+// Settings are a few rows, and a commit adds a page or two to the log. The log is folded back
+// into the file once it holds seven pages (and when the store closes), so it never passes 32
+// KB, the size a log that grew for any reason is cut back to when it starts over. Folding it
+// back after every commit would cost three more syncs a commit (the fold's two and the log's
+// new header); without a bound the log would grow a page per commit up to SQLite's default
+// of about 4 MB, more than a small disk has free.
+constexpr const char* kSmallLog = "PRAGMA wal_autocheckpoint=7; PRAGMA journal_size_limit=32768";
 
 // How many rows that are not well-formed one error line names before it only counts.
 constexpr std::size_t kRowsNamed = 8;
@@ -50,8 +52,9 @@ bool Execute(sqlite3* db, const char* sql, std::string& error) {
     return true;
 }
 
-// A file URI for SQLite: every byte but the unreserved ones and "/" percent-encoded.
-std::string FileUri(const std::filesystem::path& file) {
+// A file URI for SQLite that reads the file as it is, without its log: every byte but the
+// unreserved ones and "/" percent-encoded.
+std::string ImmutableFileUri(const std::filesystem::path& file) {
     std::string uri = "file:";
     for (unsigned char c : file.string()) {
         if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
@@ -175,7 +178,7 @@ std::unique_ptr<Preferences> Preferences::InMemory() {
 
 std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& file) {
     std::unique_ptr<Preferences> prefs(new Preferences());
-    const OpenResult result = prefs->OpenFile(file, false);
+    const OpenResult result = prefs->OpenFile(file, Access::Write);
     if (result == OpenResult::Ok)
         return prefs;
     prefs->entries_.clear();
@@ -193,7 +196,7 @@ std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& file
                 fmt::format("Preferences: {} cannot be used ({}); kept aside as {} and a fresh "
                             "store started",
                             file.string(), prefs->openError_, aside->string()));
-            if (prefs->OpenFile(file, false) == OpenResult::Ok)
+            if (prefs->OpenFile(file, Access::Write) == OpenResult::Ok)
                 return prefs;
             prefs->entries_.clear();
         } else {
@@ -201,7 +204,9 @@ std::unique_ptr<Preferences> Preferences::Open(const std::filesystem::path& file
                                  file.string(), prefs->openError_));
         }
     } else if (const std::string whyNot = prefs->openError_;
-               std::filesystem::exists(file) && prefs->OpenFile(file, true) == OpenResult::Ok) {
+               std::filesystem::exists(file) &&
+               (prefs->OpenFile(file, Access::ReadWithLog) == OpenResult::Ok ||
+                prefs->OpenFile(file, Access::ReadFileOnly) == OpenResult::Ok)) {
         // A read-only or full data folder: the store is sound, only its writing fails. Read
         // what it holds; changes hold in memory for this run.
         LogError(
@@ -231,16 +236,28 @@ void Preferences::Close() {
     }
 }
 
-Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file, bool readOnly) {
+Preferences::OpenResult Preferences::OpenFile(const std::filesystem::path& file, Access access) {
     Close();
     entries_.clear();
     file_ = file;
     openError_.clear();
     openErrorCode_ = SQLITE_OK;
-    int code = readOnly ? sqlite3_open_v2(FileUri(file).c_str(), &db_,
-                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                        : sqlite3_open_v2(file.c_str(), &db_,
-                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const bool readOnly = access != Access::Write;
+    int code = SQLITE_OK;
+    if (access == Access::Write) {
+        code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                               nullptr);
+    } else if (access == Access::ReadWithLog) {
+        // The last commits before a crash may be in the log only; SQLite reads a log it cannot
+        // write when the log and its index are both there.
+        std::error_code missing;
+        if (!std::filesystem::exists(file.string() + "-wal", missing))
+            return OpenResult::Unavailable;
+        code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    } else {
+        code = sqlite3_open_v2(ImmutableFileUri(file).c_str(), &db_,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
     bool damaged = false;
     auto fail = [&](const std::string& why) {
         code = db_ ? sqlite3_extended_errcode(db_) : code;

@@ -10,8 +10,9 @@
 // not well-formed read as absent, named in one error line. A write that fails is logged once
 // per kind of failure (a full disk is retried once after folding the log into the file) and
 // the value still holds in memory for the run; so do all writes once the file is gone (its
-// folder removed mid-run). The write-ahead log is folded back after every commit, so the
-// store needs no more than a few pages of free space.
+// folder removed mid-run). The write-ahead log is folded back into the file once it holds a
+// few pages and when the store closes, so the store needs no more than a few pages of free
+// space; every commit is durable with one sync of the log.
 
 #include <cstdint>
 #include <filesystem>
@@ -74,7 +75,10 @@ private:
     // Damaged: the file is not a sound store (moved aside). Unavailable: it cannot be opened
     // for writing (a read-only or full folder) or at all; it is left as it is.
     enum class OpenResult { Ok, Damaged, Unavailable };
-    OpenResult OpenFile(const std::filesystem::path& file, bool readOnly);
+    // Read-only opens of a sound store in a folder that cannot be written: through the
+    // write-ahead log a crash left beside it when there is one, else the file alone.
+    enum class Access { Write, ReadWithLog, ReadFileOnly };
+    OpenResult OpenFile(const std::filesystem::path& file, Access access);
     void Close();
     // Each is false with openError_ set when the file is not the game's own store.
     bool CheckSchema(bool readOnly);

@@ -138,6 +138,33 @@ unshare -rm bash -c '
     }
 }
 
+// A crash leaves the last commits in the store's write-ahead log, not yet folded into the
+// file: a read-only data folder must still show them.
+TEST_F(DiskTroubleTest, AReadOnlyDataFolderAfterACrashReadsTheCommitsInTheLog) {
+    const fs::path live = Out("live") / "prefs.sqlite";
+    fs::create_directories(live.parent_path());
+    engine::Preferences::Open(live)->SetInt("SettingsCoins", 1);
+    {
+        auto prefs = engine::Preferences::Open(live);
+        prefs->SetInt("SettingsCoins", 5);
+        // The files as a crash now would leave them.
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            ASSERT_TRUE(fs::exists(live.string() + suffix)) << suffix;
+            fs::copy_file(live.string() + suffix, (Data() / "prefs.sqlite").string() + suffix);
+        }
+    }
+    ShellResult shell = RunShell(Script(R"(
+unshare -rm bash -c '
+  mount --bind "$D" "$D" && mount -o remount,bind,ro "$D" || exit 1
+  "$PROBE" write-all "$D" >"$OUT/probe.out" 2>"$OUT/probe.log"
+  echo $? >"$OUT/probe.rc"'
+)"));
+    ASSERT_EQ(shell.exitCode, 0) << shell.err;
+    EXPECT_EQ(Read("probe.rc"), "0\n") << Read("probe.log");
+    EXPECT_EQ(Read("probe.out").substr(0, Read("probe.out").find('\n')), "stored-coins=5")
+        << Read("probe.log");
+}
+
 TEST_F(DiskTroubleTest, AFullDiskIsReportedOnceAndKeepsWhatWasStored) {
     ShellResult shell = RunShell(Script(R"(
 unshare -rm bash -c '
