@@ -84,8 +84,8 @@ void Autoplay::OnFrameStart(std::int64_t frame) {
 void Autoplay::Step() {
     // A result screen can come up from any phase; a crossing still open then ended in a fall
     // that the bot did not see happen.
-    const bool overShown = IsShown(Layer("UIGameOverLayer"));
-    if (overShown || IsShown(Layer("UIStageClearLayer"))) {
+    const bool overShown = IsShown(Layer(Screen::GameOver));
+    if (overShown || IsShown(Layer(Screen::StageClear))) {
         if (phase_ != Phase::AwaitResult && phase_ != Phase::ClosingResult) {
             if (pointerDown_)
                 Release();
@@ -122,7 +122,7 @@ void Autoplay::StepIdle() {
             return;
         idleFrames_ = 0;
         stageCoins_ = 0;
-        Click(LayerChild("UIHomeLayer", "Root/TouchToPlay"));
+        Click(LayerChild(Screen::Home, "Root/TouchToPlay"));
         return;
     }
     int building = 0;
@@ -213,8 +213,8 @@ void Autoplay::StepWalking() {
 }
 
 void Autoplay::StepResult() {
-    engine::GameObject* gameOver = Layer("UIGameOverLayer");
-    engine::GameObject* stageClear = Layer("UIStageClearLayer");
+    engine::GameObject* gameOver = Layer(Screen::GameOver);
+    engine::GameObject* stageClear = Layer(Screen::StageClear);
     const bool overShown = IsShown(gameOver);
     const bool clearShown = IsShown(stageClear);
     if (phase_ == Phase::ClosingResult) {
@@ -244,7 +244,7 @@ void Autoplay::StepResult() {
     }
     if (++resultFrames_ < kResultSettleFrames)
         return;
-    const char* layer = clearShown ? "UIStageClearLayer" : "UIGameOverLayer";
+    const Screen layer = clearShown ? Screen::StageClear : Screen::GameOver;
     if (Click(LayerChild(layer, "Root/Panel/ButtonClose"))) {
         phase_ = Phase::ClosingResult;
         resultFrames_ = 0;
@@ -305,19 +305,19 @@ void Autoplay::PrintSummary(std::ostream& out) const {
 // -- What the bot sees ---------------------------------------------------------------------
 
 bool Autoplay::OnHomeScreen() {
-    return IsShown(Layer("UIHomeLayer")) && !IsShown(Layer("UIPlayLayer")) &&
-           !IsShown(Layer("UIGameOverLayer")) && !IsShown(Layer("UIStageClearLayer")) &&
-           !IsShown(Layer("UIOptionsLayer"));
+    return IsShown(Layer(Screen::Home)) && !IsShown(Layer(Screen::Play)) &&
+           !IsShown(Layer(Screen::GameOver)) && !IsShown(Layer(Screen::StageClear)) &&
+           !IsShown(Layer(Screen::Options));
 }
 
 // The play screen is up and unpaused, the tutorial asks for a hold, the ladder is empty and
 // the character stands on a roof that has a next building.
 bool Autoplay::ReadyToBuild(int& building) {
-    if (!IsShown(Layer("UIPlayLayer")))
+    if (!IsShown(Layer(Screen::Play)))
         return false;
-    if (IsShown(LayerChild("UIPlayLayer", "Root/UIPauseLayer")))
+    if (IsShown(LayerChild(Screen::Play, "Root/UIPauseLayer")))
         return false;
-    if (!IsShown(LayerChild("UIPlayLayer", "Root/TutorialText")))
+    if (!IsShown(LayerChild(Screen::Play, "Root/TutorialText")))
         return false;
     engine::GameObject* character = Character();
     if (LadderLayer() == nullptr || character == nullptr || LadderParts(nullptr) != 0)
@@ -415,18 +415,17 @@ int Autoplay::PlanParts(const Roof& from, const Roof& to) {
     return std::max(best, 1);
 }
 
-engine::GameObject* Autoplay::Layer(const char* name) {
-    // Looked up by view: a key made from the name would allocate on every call.
-    auto found = layers_.find(std::string_view(name));
-    if (found == layers_.end())
-        found = layers_.emplace(name, engine::ObjectHandle()).first;
-    engine::ObjectHandle& layer = found->second;
+engine::GameObject* Autoplay::Layer(Screen screen) {
+    static constexpr const char* kLayerNames[kScreens] = {
+        "UIHomeLayer", "UIPlayLayer", "UIOptionsLayer", "UIGameOverLayer", "UIStageClearLayer"};
+    const auto index = static_cast<std::size_t>(screen);
+    engine::ObjectHandle& layer = layers_[index];
     if (!layer)
-        layer = FindInScene(engine_.scene(), name);
+        layer = FindInScene(engine_.scene(), kLayerNames[index]);
     return layer.Get();
 }
 
-engine::GameObject* Autoplay::LayerChild(const char* layer, const char* path) {
+engine::GameObject* Autoplay::LayerChild(Screen layer, const char* path) {
     engine::GameObject* object = Layer(layer);
     return object ? object->Find(path) : nullptr;
 }
@@ -447,21 +446,30 @@ engine::GameObject* Autoplay::LadderLayer() {
 }
 
 // The parts standing in the ladder: the shown children of the ladder layer (its holder of
-// parked parts is hidden), the last attached one last.
+// parked parts is hidden), the last attached one last. They are counted again only when the
+// layer's subtree changed: a child shown, hidden, attached or detached moves the layer's
+// layout count.
 int Autoplay::LadderParts(engine::GameObject** lastPart) {
     engine::GameObject* ladder = LadderLayer();
     if (ladder == nullptr)
         return 0;
-    int parts = 0;
-    for (int i = 0; i < ladder->ChildCount(); ++i) {
-        engine::GameObject* part = ladder->GetChild(i);
-        if (!part->ActiveSelf())
-            continue;
-        ++parts;
-        if (lastPart != nullptr)
-            *lastPart = part;
+    LadderCount& counted = ladderCount_;
+    if (counted.ladder.Get() != ladder || counted.version != ladder->LayoutVersion()) {
+        counted.ladder = ladder;
+        counted.version = ladder->LayoutVersion();
+        counted.parts = 0;
+        counted.last = engine::ObjectHandle();
+        for (int i = 0; i < ladder->ChildCount(); ++i) {
+            engine::GameObject* part = ladder->GetChild(i);
+            if (!part->ActiveSelf())
+                continue;
+            ++counted.parts;
+            counted.last = part;
+        }
     }
-    return parts;
+    if (lastPart != nullptr && counted.parts > 0)
+        *lastPart = counted.last.Get();
+    return counted.parts;
 }
 
 engine::GameObject* Autoplay::Builds() {

@@ -19,12 +19,12 @@
 // The app calls OnFrameStart from the engine's frame-start hook, after input polling and
 // before the frame's updates, so a touch fed there is seen by that frame.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -118,8 +118,19 @@ private:
     static const char* CoinText(Coin coin);
     void EndStage();
 
-    engine::GameObject* Layer(const char* name);
-    engine::GameObject* LayerChild(const char* layer, const char* path);
+    // The screens' layers the bot looks at.
+    enum class Screen { Home, Play, Options, GameOver, StageClear };
+    static constexpr std::size_t kScreens = 5;
+    // The shown parts of the ladder as last counted, and the layer's layout count then.
+    struct LadderCount {
+        engine::ObjectHandle ladder;
+        std::uint64_t version = 0;
+        int parts = 0;
+        engine::ObjectHandle last;
+    };
+
+    engine::GameObject* Layer(Screen screen);
+    engine::GameObject* LayerChild(Screen layer, const char* path);
     engine::GameObject* Character();
     engine::GameObject* LadderLayer();
     int LadderParts(engine::GameObject** lastPart);
@@ -156,7 +167,8 @@ private:
     int clearedCoins_ = 0;
     std::int64_t frames_ = 0;
 
-    std::map<std::string, engine::ObjectHandle, std::less<>> layers_;
+    std::array<engine::ObjectHandle, kScreens> layers_;
+    LadderCount ladderCount_;
     engine::ObjectHandle builds_;
     engine::ObjectHandle ladderLayer_;
     engine::ObjectHandle character_;
