@@ -97,7 +97,7 @@ TEST(MeshBatchTest, AnAppendedRangeMatchesOneBuiltTogether) {
     appended.Build(std::span<const MeshDraw>(&near, 1), eye);
     const std::size_t firstRange = appended.Indices().size();
     appended.Append(std::span<const MeshDraw>(&far, 1), eye);
-    ASSERT_EQ(appended.Indices(), together.Indices());
+    ASSERT_TRUE(std::ranges::equal(appended.Indices(), together.Indices()));
     ASSERT_EQ(appended.Vertices().size(), together.Vertices().size());
     for (std::size_t i = firstRange; i < appended.Indices().size(); ++i)
         EXPECT_EQ(appended.Vertices()[appended.Indices()[i]].color, far.instance.color);
@@ -109,7 +109,7 @@ TEST(MeshBatchTest, AppendedVerticesKeepTheirTrianglesAfterTheMeshes) {
     MeshBatch batch;
     const MeshDraw box = BoxAt({0.0f, 0.0f, 3.0f}, glm::vec3(1.0f));
     batch.Build(std::span<const MeshDraw>(&box, 1), {0.0f, 0.0f, -5.0f});
-    const std::vector<std::uint32_t> boxIndices = batch.Indices();
+    const std::vector<std::uint32_t> boxIndices(batch.Indices().begin(), batch.Indices().end());
     const std::size_t boxVertices = batch.Vertices().size();
     const SkyBatch sky;
     batch.AppendVertices(sky.Vertices(), sky.Indices());

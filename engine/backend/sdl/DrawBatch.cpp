@@ -25,9 +25,16 @@ MeshBatch::MeshBatch() : MeshBatch(AllPrimitiveMeshes()) {}
 MeshBatch::MeshBatch(MeshSet meshes) : meshes_(std::move(meshes)) {}
 
 void MeshBatch::Build(std::span<const MeshDraw> draws, glm::vec3 eye) {
-    vertices_.clear();
-    indices_.clear();
+    vertexCount_ = 0;
+    indexCount_ = 0;
     Append(draws, eye);
+}
+
+void MeshBatch::Reserve(std::size_t vertices, std::size_t indices) {
+    if (vertices_.size() < vertexCount_ + vertices)
+        vertices_.resize(std::max(vertexCount_ + vertices, vertices_.size() * 2));
+    if (indices_.size() < indexCount_ + indices)
+        indices_.resize(std::max(indexCount_ + indices, indices_.size() * 2));
 }
 
 void MeshBatch::Append(std::span<const MeshDraw> draws, glm::vec3 eye) {
@@ -36,6 +43,11 @@ void MeshBatch::Append(std::span<const MeshDraw> draws, glm::vec3 eye) {
         if (draw.mesh < 0 || draw.mesh >= kPrimitiveMeshCount || detail >= kMeshDetailCount)
             continue;
         const MeshData& mesh = meshes_[static_cast<std::size_t>(draw.mesh)][detail];
+        const std::size_t meshVertices = mesh.vertices.size();
+        const std::vector<std::uint16_t>& indices = mesh.indices;
+        Reserve(meshVertices, indices.size());
+        if (positions_.size() < meshVertices)
+            positions_.resize(meshVertices);
         const glm::mat4& model = draw.instance.model;
         const glm::vec3 c0(model[0]);
         const glm::vec3 c1(model[1]);
@@ -46,46 +58,59 @@ void MeshBatch::Append(std::span<const MeshDraw> draws, glm::vec3 eye) {
         const glm::vec3 n0 = c0 / std::max(glm::dot(c0, c0), 1e-8f);
         const glm::vec3 n1 = c1 / std::max(glm::dot(c1, c1), 1e-8f);
         const glm::vec3 n2 = c2 / std::max(glm::dot(c2, c2), 1e-8f);
-        positions_.clear();
-        for (const MeshVertex& vertex : mesh.vertices) {
-            const glm::vec3& p = vertex.position;
-            positions_.push_back(c0 * p.x + c1 * p.y + c2 * p.z + c3);
+        glm::vec3* positions = positions_.data();
+        for (std::size_t v = 0; v < meshVertices; ++v) {
+            const glm::vec3& p = mesh.vertices[v].position;
+            positions[v] = c0 * p.x + c1 * p.y + c2 * p.z + c3;
         }
         // Only the triangles that face the eye go out (culling here spares the driver the
         // triangles it would set up only to drop), and only the vertices they use.
-        streamed_.assign(mesh.vertices.size(), kNotStreamed);
-        const std::vector<std::uint16_t>& indices = mesh.indices;
+        streamed_.assign(meshVertices, kNotStreamed);
+        std::uint32_t* streamed = streamed_.data();
+        BatchVertex* vertices = vertices_.data();
+        std::uint32_t* out = indices_.data();
+        auto vertexCount = static_cast<std::uint32_t>(vertexCount_);
+        std::size_t indexCount = indexCount_;
         for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-            const glm::vec3& a = positions_[indices[i]];
-            const glm::vec3& b = positions_[indices[i + 1]];
-            const glm::vec3& c = positions_[indices[i + 2]];
+            const glm::vec3& a = positions[indices[i]];
+            const glm::vec3& b = positions[indices[i + 1]];
+            const glm::vec3& c = positions[indices[i + 2]];
             if (glm::dot(glm::cross(b - a, c - a), eye - a) <= 0.0f)
                 continue;
             for (std::size_t corner = i; corner < i + 3; ++corner) {
                 const std::uint16_t index = indices[corner];
-                if (streamed_[index] == kNotStreamed) {
-                    streamed_[index] = static_cast<std::uint32_t>(vertices_.size());
+                if (streamed[index] == kNotStreamed) {
+                    streamed[index] = vertexCount;
                     const glm::vec3& n = mesh.vertices[index].normal;
-                    vertices_.push_back({positions_[index], n0 * n.x + n1 * n.y + n2 * n.z,
-                                         draw.instance.color, draw.instance.emission});
+                    vertices[vertexCount++] = {positions[index], n0 * n.x + n1 * n.y + n2 * n.z,
+                                               draw.instance.color, draw.instance.emission};
                 }
-                indices_.push_back(streamed_[index]);
+                out[indexCount++] = streamed[index];
             }
         }
+        vertexCount_ = vertexCount;
+        indexCount_ = indexCount;
     }
 }
 
 void MeshBatch::AppendVertices(std::span<const BatchVertex> vertices,
                                std::span<const std::uint32_t> indices) {
-    const auto base = static_cast<std::uint32_t>(vertices_.size());
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    Reserve(vertices.size(), indices.size());
+    const auto base = static_cast<std::uint32_t>(vertexCount_);
+    std::copy(vertices.begin(), vertices.end(),
+              vertices_.begin() + static_cast<std::ptrdiff_t>(vertexCount_));
+    vertexCount_ += vertices.size();
     for (const std::uint32_t index : indices)
-        indices_.push_back(base + index);
+        indices_[indexCount_++] = base + index;
 }
 
 void SpriteBatch::Build(const std::vector<Sprite>& sprites, glm::vec3 axisX, glm::vec3 axisY) {
     vertices_.clear();
     indices_.clear();
+    Append(sprites, axisX, axisY);
+}
+
+void SpriteBatch::Append(const std::vector<Sprite>& sprites, glm::vec3 axisX, glm::vec3 axisY) {
     constexpr glm::vec2 kCorners[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
     for (const Sprite& sprite : sprites) {
         const glm::vec3 centre(sprite.positionSize);

@@ -54,15 +54,22 @@ public:
     void AppendVertices(std::span<const BatchVertex> vertices,
                         std::span<const std::uint32_t> indices);
 
-    const std::vector<BatchVertex>& Vertices() const { return vertices_; }
-    const std::vector<std::uint32_t>& Indices() const { return indices_; }
+    std::span<const BatchVertex> Vertices() const { return {vertices_.data(), vertexCount_}; }
+    std::span<const std::uint32_t> Indices() const { return {indices_.data(), indexCount_}; }
 
 private:
     static constexpr std::uint32_t kNotStreamed = 0xffffffffu;
 
+    // Makes room for `vertices` and `indices` more without shrinking what is held.
+    void Reserve(std::size_t vertices, std::size_t indices);
+
     MeshSet meshes_;
+    // The streams are the first vertexCount_ and indexCount_ entries: storage only grows, so a
+    // frame writes each entry once instead of clearing and appending to a vector.
     std::vector<BatchVertex> vertices_;
     std::vector<std::uint32_t> indices_;
+    std::size_t vertexCount_ = 0;
+    std::size_t indexCount_ = 0;
     // Per mesh being added: its vertices in world space, and where each went in the stream.
     std::vector<glm::vec3> positions_;
     std::vector<std::uint32_t> streamed_;
@@ -73,6 +80,9 @@ public:
     // Replaces the streams with `sprites`, each a square spanned by `axisX` and `axisY` times
     // its half size around its position.
     void Build(const std::vector<Sprite>& sprites, glm::vec3 axisX, glm::vec3 axisY);
+    // Adds `sprites` after what the streams hold, in the same way: a range of indices of its
+    // own, so one stream can hold sprites drawn by several calls.
+    void Append(const std::vector<Sprite>& sprites, glm::vec3 axisX, glm::vec3 axisY);
 
     const std::vector<SpriteVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }

@@ -21,7 +21,7 @@ void SetVec3(int location, glm::vec3 value) {
 // Replaces a streamed buffer's content, orphaning its old storage so the driver never waits
 // for the previous frame's draws. Capacity grows by doubling and is kept.
 template <typename T>
-void Stream(GLenum target, GLuint buffer, const std::vector<T>& data, std::size_t& capacity) {
+void Stream(GLenum target, GLuint buffer, std::span<const T> data, std::size_t& capacity) {
     const std::size_t bytes = data.size() * sizeof(T);
     glBindBuffer(target, buffer);
     if (bytes > capacity)
@@ -30,15 +30,14 @@ void Stream(GLenum target, GLuint buffer, const std::vector<T>& data, std::size_
     glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data.data());
 }
 
-// Streams a batch into its buffers and draws it in one call. `Buffers` is the renderer's
-// stream record: its vertex array, buffers and their capacities.
+// Streams a batch into its buffers. `Buffers` is the renderer's stream record: its vertex
+// array, buffers and their capacities.
 template <typename Buffers, typename Vertex>
-void StreamAndDraw(Buffers& stream, const std::vector<Vertex>& vertices,
-                   const std::vector<std::uint32_t>& indices) {
+void StreamBatch(Buffers& stream, std::span<const Vertex> vertices,
+                 std::span<const std::uint32_t> indices) {
     glBindVertexArray(stream.vao);
     Stream(GL_ARRAY_BUFFER, stream.vertices, vertices, stream.vertexCapacity);
     Stream(GL_ELEMENT_ARRAY_BUFFER, stream.indices, indices, stream.indexCapacity);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
 // Draws `count` indices of the bound vertex array's index buffer from `first` on.
@@ -76,7 +75,9 @@ void GlRenderer::Release() {
 bool GlRenderer::Init(std::string* error) {
     if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
         !spriteProgram_.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
-        !guiProgram_.Build("gui", shaders::kGuiVertex, shaders::kGuiFragment, error)) {
+        !guiProgram_.Build("gui", shaders::kGuiVertex, shaders::kGuiFragment, error) ||
+        !guiPlainProgram_.Build("plain gui", shaders::kGuiPlainVertex, shaders::kGuiPlainFragment,
+                                error)) {
         return false;
     }
     meshUniforms_ = {meshProgram_.Uniform("uViewProjection"),
@@ -90,6 +91,8 @@ bool GlRenderer::Init(std::string* error) {
     spriteUniforms_ = {spriteProgram_.Uniform("uViewProjection"),
                        spriteProgram_.Uniform("uSoftFrom")};
     guiUniforms_ = {guiProgram_.Uniform("uScreenSize"), guiProgram_.Uniform("uTexture")};
+    guiPlainUniforms_ = {guiPlainProgram_.Uniform("uScreenSize"),
+                         guiPlainProgram_.Uniform("uTexture")};
     // Every program is built: the compiler's own tables (Mesa keeps several megabytes of
     // built-in functions) can go, and the heap they took back to the system before the game
     // fills it again. So can the pages of LLVM's code that loading it and building the
@@ -147,6 +150,7 @@ void GlRenderer::Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     backdrop_ = CoveringBackdrop(frame.gui, framebufferSize);
     if (backdrop_) {
         PrepareGui(frame, *backdrop_ + 1);
+        UploadStreams();
         return;
     }
     const SkyColours colours{lighting_.zenith, lighting_.horizon, lighting_.groundHaze,
@@ -168,12 +172,35 @@ void GlRenderer::Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize) {
 
     // Shadows lie flat (the disc's axes are world x and z); particles face the camera (the
     // view's right and up in world space).
-    shadowBatch_.Build(frame.shadows, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    spriteBatch_.Build(frame.shadows, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    shadowEnd_ = spriteBatch_.Indices().size();
     const glm::mat4 cameraToWorld = glm::inverse(frame.view);
-    for (std::size_t blend = 0; blend < frame.particles.size(); ++blend)
-        particleBatches_[blend].Build(frame.particles[blend], glm::vec3(cameraToWorld[0]),
-                                      glm::vec3(cameraToWorld[1]));
+    const glm::vec3 right(cameraToWorld[0]);
+    const glm::vec3 up(cameraToWorld[1]);
+    spriteBatch_.Append(frame.particles[static_cast<std::size_t>(SpriteBlend::Alpha)], right, up);
+    alphaEnd_ = spriteBatch_.Indices().size();
+    spriteBatch_.Append(frame.particles[static_cast<std::size_t>(SpriteBlend::Additive)], right,
+                        up);
     PrepareGui(frame, 0);
+    UploadStreams();
+}
+
+void GlRenderer::UploadStreams() {
+    if (!ready_)
+        return;
+    // Before the swap of the frame before, whose draws keep the storage they read: each stream
+    // is orphaned, so the driver neither waits nor copies.
+    if (!backdrop_) {
+        StreamBatch(meshStream_, meshBatch_.Vertices(), meshBatch_.Indices());
+        StreamBatch(spriteStream_, std::span(spriteBatch_.Vertices()),
+                    std::span(spriteBatch_.Indices()));
+    }
+    if (!guiStaging_.empty()) {
+        glBindVertexArray(guiVao_);
+        Stream(GL_ARRAY_BUFFER, guiVertices_, std::span<const GuiVertex>(guiStaging_),
+               guiCapacity_);
+    }
+    glBindVertexArray(0);
 }
 
 void GlRenderer::Draw(const RenderFrame& frame, glm::ivec2 framebufferSize) {
@@ -273,13 +300,8 @@ void GlRenderer::DrawMeshRange(std::size_t first, std::size_t end) {
 }
 
 void GlRenderer::DrawOpaque(const RenderFrame& frame) {
-    // The whole stream goes to the driver once; the sky and the transparent range are drawn
-    // from it later.
-    glBindVertexArray(meshStream_.vao);
-    Stream(GL_ARRAY_BUFFER, meshStream_.vertices, meshBatch_.Vertices(),
-           meshStream_.vertexCapacity);
-    Stream(GL_ELEMENT_ARRAY_BUFFER, meshStream_.indices, meshBatch_.Indices(),
-           meshStream_.indexCapacity);
+    // The whole stream went to the driver in Prepare; the sky and the transparent range are
+    // drawn from it later.
     if (opaqueEnd_ == 0)
         return;
     UseMeshProgram(frame);
@@ -304,19 +326,21 @@ void GlRenderer::DrawSky() {
     DrawMeshRange(transparentEnd_, meshBatch_.Indices().size());
 }
 
-void GlRenderer::DrawSprites(const RenderFrame& frame, const SpriteBatch& batch, float softFrom) {
-    if (batch.Indices().empty())
+void GlRenderer::DrawSprites(const RenderFrame& frame, std::size_t first, std::size_t end,
+                             float softFrom) {
+    if (end <= first)
         return;
     const glm::mat4 viewProjection = frame.projection * frame.view;
     glUseProgram(spriteProgram_.Id());
     glUniformMatrix4fv(spriteUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1f(spriteUniforms_.softFrom, softFrom);
     ++drawCalls_;
-    StreamAndDraw(spriteStream_, batch.Vertices(), batch.Indices());
+    glBindVertexArray(spriteStream_.vao);
+    DrawRange(first, end - first);
 }
 
 void GlRenderer::DrawShadows(const RenderFrame& frame) {
-    if (shadowBatch_.Indices().empty())
+    if (shadowEnd_ == 0)
         return;
     // Both sides must show. Like the blended particles they leave the depth alone, so the
     // driver prepares one pipeline for both.
@@ -326,7 +350,7 @@ void GlRenderer::DrawShadows(const RenderFrame& frame) {
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    DrawSprites(frame, shadowBatch_, 0.0f);
+    DrawSprites(frame, 0, shadowEnd_, 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
 }
@@ -343,20 +367,19 @@ void GlRenderer::DrawTransparent(const RenderFrame& frame) {
 }
 
 void GlRenderer::DrawParticles(const RenderFrame& frame) {
-    const SpriteBatch& alpha = particleBatches_[static_cast<std::size_t>(SpriteBlend::Alpha)];
-    const SpriteBatch& additive = particleBatches_[static_cast<std::size_t>(SpriteBlend::Additive)];
-    if (alpha.Indices().empty() && additive.Indices().empty())
+    const std::size_t end = spriteBatch_.Indices().size();
+    if (end <= shadowEnd_)
         return;
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (!alpha.Indices().empty()) {
+    if (alphaEnd_ > shadowEnd_) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DrawSprites(frame, alpha, 0.25f);
+        DrawSprites(frame, shadowEnd_, alphaEnd_, 0.25f);
     }
-    if (!additive.Indices().empty()) {
+    if (end > alphaEnd_) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        DrawSprites(frame, additive, 0.25f);
+        DrawSprites(frame, alphaEnd_, end, 0.25f);
     }
     glEnable(GL_CULL_FACE);
 }
@@ -380,14 +403,20 @@ void GlRenderer::PrepareGui(const RenderFrame& frame, std::size_t firstQuad) {
                            {corner(false, false), corner(true, false), corner(true, true),
                             corner(false, false), corner(true, true), corner(false, true)});
     }
-    // Quads keep their order (later ones on top); neighbours with one texture share a draw.
+    // Quads keep their order (later ones on top); neighbours with one texture and one program
+    // share a draw.
+    const auto shaped = [](const GuiQuad& quad) {
+        return quad.ellipse || quad.cornerRadius > 0.0f;
+    };
     std::size_t start = 0;
     while (start < quads.size()) {
         const std::uint32_t texture = quads[start].texture;
+        const bool runShaped = shaped(quads[start]);
         std::size_t end = start + 1;
-        while (end < quads.size() && quads[end].texture == texture)
+        while (end < quads.size() && quads[end].texture == texture &&
+               shaped(quads[end]) == runShaped)
             ++end;
-        guiRuns_.push_back({texture != 0 ? texture : whiteTexture_, start, end - start});
+        guiRuns_.push_back({texture != 0 ? texture : whiteTexture_, runShaped, start, end - start});
         start = end;
     }
 }
@@ -399,14 +428,24 @@ void GlRenderer::DrawGui(glm::ivec2 framebufferSize) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(guiProgram_.Id());
-    glUniform2f(guiUniforms_.screenSize, static_cast<float>(framebufferSize.x),
-                static_cast<float>(framebufferSize.y));
-    glUniform1i(guiUniforms_.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(guiVao_);
-    Stream(GL_ARRAY_BUFFER, guiVertices_, guiStaging_, guiCapacity_);
+    // Each program's uniforms are set once, when it is first used in the frame.
+    std::optional<bool> programShaped;
+    bool uniformsSet[2] = {false, false};
     for (const GuiRun& run : guiRuns_) {
+        if (programShaped != run.shaped) {
+            const GlProgram& program = run.shaped ? guiProgram_ : guiPlainProgram_;
+            const GuiUniforms& uniforms = run.shaped ? guiUniforms_ : guiPlainUniforms_;
+            glUseProgram(program.Id());
+            if (!uniformsSet[run.shaped]) {
+                glUniform2f(uniforms.screenSize, static_cast<float>(framebufferSize.x),
+                            static_cast<float>(framebufferSize.y));
+                glUniform1i(uniforms.texture, 0);
+                uniformsSet[run.shaped] = true;
+            }
+            programShaped = run.shaped;
+        }
         glBindTexture(GL_TEXTURE_2D, run.texture);
         ++drawCalls_;
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstQuad * 6),

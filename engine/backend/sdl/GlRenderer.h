@@ -45,8 +45,9 @@ public:
 
     // Needs a current OpenGL 3.3 context. False with the reason in `error`.
     bool Init(std::string* error);
-    // Builds the frame's vertex streams on the CPU without a call to OpenGL, so it can run
-    // while the driver still finishes the frame before. Draw then draws what it built.
+    // Builds the frame's vertex streams and hands them to the driver's buffers, drawing
+    // nothing, so it can run while the driver still finishes the frame before (the buffers
+    // are orphaned, never waited for). Draw then draws what it built.
     void Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize);
     // Draws the frame into the current framebuffer of the given pixel size, preparing it first
     // unless Prepare was just called for it.
@@ -83,9 +84,11 @@ private:
         std::size_t indexCapacity = 0;
     };
 
-    // GUI quads that share a texture, drawn by one call.
+    // GUI quads that share a texture and a program (square corners or shaped), drawn by one
+    // call.
     struct GuiRun {
         std::uint32_t texture;
+        bool shaped;
         std::size_t firstQuad;
         std::size_t quads;
     };
@@ -102,7 +105,10 @@ private:
     // Draws the mesh stream's indices from `first` to `end` in one call (with the mesh
     // program in use).
     void DrawMeshRange(std::size_t first, std::size_t end);
-    void DrawSprites(const RenderFrame& frame, const SpriteBatch& batch, float softFrom);
+    // Draws the sprite stream's indices from `first` to `end` in one call.
+    void DrawSprites(const RenderFrame& frame, std::size_t first, std::size_t end, float softFrom);
+    // Copies what Prepare built into the stream buffers (the GUI's only, above a backdrop).
+    void UploadStreams();
     void Release();
 
     struct MeshUniforms {
@@ -120,9 +126,12 @@ private:
     MeshUniforms meshUniforms_;
     SpriteUniforms spriteUniforms_;
     GuiUniforms guiUniforms_;
+    GuiUniforms guiPlainUniforms_;
     GlProgram meshProgram_;
     GlProgram spriteProgram_;
+    // Rounded corners and ellipses; the plain program draws square-cornered quads.
     GlProgram guiProgram_;
+    GlProgram guiPlainProgram_;
     // What Prepare built: the mesh stream's ranges (near opaque, far opaque, transparent, the
     // sky), the sprites and the GUI, or only the GUI above a backdrop over the whole screen.
     const RenderFrame* prepared_ = nullptr;
@@ -131,8 +140,10 @@ private:
     std::size_t nearEnd_ = 0;
     std::size_t opaqueEnd_ = 0;
     std::size_t transparentEnd_ = 0;
-    SpriteBatch shadowBatch_;
-    std::array<SpriteBatch, kSpriteBlendCount> particleBatches_;
+    // One stream of sprites: the shadows, then the blended particles, then the added ones.
+    SpriteBatch spriteBatch_;
+    std::size_t shadowEnd_ = 0;
+    std::size_t alphaEnd_ = 0;
     SkyBatch skyBatch_;
     std::vector<GuiRun> guiRuns_;
     StreamBuffers meshStream_;
