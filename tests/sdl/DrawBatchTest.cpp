@@ -139,6 +139,25 @@ TEST(SpriteBatchTest, SpansEachSpriteOnItsAxes) {
         EXPECT_GE(batch.Indices()[i], 4u) << "the second sprite's corners";
 }
 
+// Shadows and both kinds of particles share one stream: each appended range names only its
+// own corners, spanned on its own axes.
+TEST(SpriteBatchTest, AnAppendedRangeNamesItsOwnCorners) {
+    SpriteBatch batch;
+    const std::vector<Sprite> shadows{{{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.4f}}};
+    const std::vector<Sprite> particles{{{5.0f, 5.0f, 5.0f, 0.5f}, {1.0f, 1.0f, 0.0f, 1.0f}},
+                                        {{6.0f, 5.0f, 5.0f, 0.5f}, {1.0f, 0.0f, 0.0f, 1.0f}}};
+    batch.Build(shadows, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    const std::size_t shadowEnd = batch.Indices().size();
+    batch.Append(particles, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    ASSERT_EQ(batch.Vertices().size(), 12u);
+    ASSERT_EQ(batch.Indices().size(), shadowEnd + 12u);
+    for (std::size_t i = shadowEnd; i < batch.Indices().size(); ++i) {
+        const SpriteVertex& corner = batch.Vertices()[batch.Indices()[i]];
+        EXPECT_GE(batch.Indices()[i], 4u);
+        EXPECT_FLOAT_EQ(corner.position.z, 5.0f) << "a particle's corner, on the x-y axes";
+    }
+}
+
 TEST(SkyBatchTest, CoversTheScreenFacingTheViewerAndColoursEachCornerByItsRay) {
     const SkyColours colours{{0.0f, 0.0f, 1.0f},
                              {1.0f, 0.0f, 0.0f},
