@@ -136,6 +136,10 @@ void PeopleController::ProcessFollowPlayer() {
     const glm::vec3 playerPosition = player->transform().Position();
     const float targetZ = playerPosition.z - static_cast<float>(orderFromPlayer);
 
+    // Read before the turn: turning leaves the world position as it is, bit for bit, and the
+    // world matrix is then worked out once a frame, not again for the turned rotation.
+    const glm::vec3 position = transform().Position();
+
     // Turn towards facing along the row (yaw 0), a fixed fraction per frame.
     const glm::vec3 euler = transform().EulerAngles();
     if (euler.y != 0.0f) {
@@ -143,7 +147,6 @@ void PeopleController::ProcessFollowPlayer() {
             glm::vec3(euler.x, euler.y - GameConstants::PeopleTimeForRun * euler.y, euler.z));
     }
 
-    const glm::vec3 position = transform().Position();
     const double gap = std::fabs(static_cast<double>(position.z) - static_cast<double>(targetZ));
     if (gap <= kInPlaceDistance) {
         ProcessFollowIdle();
