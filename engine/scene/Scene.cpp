@@ -160,12 +160,11 @@ void Scene::ForEachRunningHook(HookList list, unsigned char idleBit, Hook hook) 
     // Components created by a hook join the end of the list and wait for the next frame.
     const std::size_t count = hookLists_[list].size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Most listed components wait inactive: their flag says so without a visit to each.
+        // Most listed components wait inactive: their flag says so without a visit to each. A
+        // set flag is a live component, running and started (NoteReadiness keeps it so).
         if (hookReady_[list][i] == 0)
             continue;
         Component* component = hookLists_[list][i];
-        if (component == nullptr || !component->running_ || !component->started_)
-            continue;
         hook(*component);
         // The hook may have destroyed the component; its slot reads nullptr then.
         if (hookLists_[list][i] == component && (component->idleHooks_ & idleBit) != 0)
