@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -36,7 +37,8 @@ inline btVector3 BoxHalfExtents(glm::vec3 size) {
 struct StaticColliderObject {
     std::unique_ptr<btBoxShape> box;
     btCollisionObject object;
-    glm::mat4 placedFrom{0.0f};  // the object's world matrix when last placed
+    glm::mat4 placedFrom{0.0f};       // the object's world matrix when last placed
+    std::uint32_t placedVersion = 0;  // its WorldVersion when last compared with placedFrom
 };
 
 // A rigid body: a compound of the boxes of its object's enabled colliders, so that a collider's

@@ -167,6 +167,7 @@ void PhysicsWorld::PlaceStatic(BoxCollider& collider) {
     const glm::vec3 center = transform.Position() + rotation * (collider.center_ * scale);
     placed.object.setWorldTransform(btTransform(ToBullet(rotation), ToBullet(center)));
     placed.placedFrom = transform.LocalToWorld();
+    placed.placedVersion = transform.WorldVersion();
     if (InBullet(placed.object))
         world_->updateSingleAabb(&placed.object);
 }
@@ -378,7 +379,14 @@ void PhysicsWorld::FixedStep(float step) {
 
     bool staticsMoved = false;
     for (BoxCollider* collider : staticColliders_) {
-        if (collider->transform().LocalToWorld() != collider->static_->placedFrom) {
+        // A matrix not worked out again since the last look is the one placed.
+        StaticColliderObject& placed = *collider->static_;
+        const Transform& transform = collider->transform();
+        const std::uint32_t version = transform.WorldVersion();
+        if (version == placed.placedVersion)
+            continue;
+        placed.placedVersion = version;
+        if (transform.LocalToWorld() != placed.placedFrom) {
             PlaceStatic(*collider);
             staticsMoved = true;
         }

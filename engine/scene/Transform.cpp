@@ -136,6 +136,7 @@ const glm::mat4& Transform::LocalToWorld() const {
             parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
         dirty_ = false;
         inverseStale_ = true;
+        ++worldVersion_;
     }
     return localToWorld_;
 }

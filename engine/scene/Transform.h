@@ -4,6 +4,7 @@
 //
 // Euler angles are degrees, reported in [0, 360), applied z first, then x, then y.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -41,6 +42,12 @@ public:
     void SetEulerAngles(glm::vec3 degrees);
     glm::vec3 LossyScale() const;
     const glm::mat4& LocalToWorld() const;
+    // Counts the times the world matrix has been worked out again (it is first, if stale): the
+    // same count means the same matrix, so a keeper of a copy compares counts, not matrices.
+    std::uint32_t WorldVersion() const {
+        LocalToWorld();
+        return worldVersion_;
+    }
     // The inverse of LocalToWorld, kept until the placement changes (children placed in world
     // space under a still parent, such as people under their roof, use it every frame).
     const glm::mat4& WorldToLocal() const;
@@ -81,6 +88,7 @@ private:
     mutable glm::mat4 localToWorld_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::mat4 worldToLocal_{1.0f};
+    mutable std::uint32_t worldVersion_ = 0;
     mutable bool dirty_ = true;
     mutable bool inverseStale_ = true;  // worldToLocal_ is not the inverse of localToWorld_
 };
