@@ -229,7 +229,12 @@ Preferences::~Preferences() {
     Close();
 }
 
+void Preferences::StatementDone::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
 void Preferences::Close() {
+    upsert_.reset();  // a connection with a statement left open does not close
     if (db_ != nullptr) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -562,8 +567,14 @@ int Preferences::CommitOnce(const std::set<std::string, std::less<>>& keys, std:
 }
 
 int Preferences::Upsert(std::string_view key, const Value& value) {
-    sqlite3_stmt* statement = nullptr;
-    int code = sqlite3_prepare_v2(db_, kUpsert, -1, &statement, nullptr);
+    // Prepared once for the connection: preparing it again took half of a write's work.
+    int code = SQLITE_OK;
+    if (!upsert_) {
+        sqlite3_stmt* prepared = nullptr;
+        code = sqlite3_prepare_v2(db_, kUpsert, -1, &prepared, nullptr);
+        upsert_.reset(prepared);
+    }
+    sqlite3_stmt* statement = upsert_.get();
     if (code == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (auto* number = std::get_if<std::int32_t>(&value)) {
@@ -581,8 +592,9 @@ int Preferences::Upsert(std::string_view key, const Value& value) {
         code = sqlite3_step(statement);
         if (code == SQLITE_DONE)
             code = SQLITE_OK;
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
     }
-    sqlite3_finalize(statement);
     return code;
 }
 

@@ -25,6 +25,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -97,6 +98,10 @@ private:
     std::map<std::string, Value, std::less<>> entries_;
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    struct StatementDone {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    std::unique_ptr<sqlite3_stmt, StatementDone> upsert_;  // of db_, prepared at the first write
     std::string openError_;
     int openErrorCode_ = 0;
     std::set<int> reportedFailures_;  // primary SQLite result codes already logged
