@@ -155,11 +155,14 @@ void GlRenderer::Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     }
     const SkyColours colours{lighting_.zenith, lighting_.horizon, lighting_.groundHaze,
                              lighting_.sunDirection, lighting_.sunGlow};
-    skyBatch_.Build(glm::inverse(frame.projection * frame.view), frame.cameraPosition, colours);
+    const glm::mat4 viewProjection = frame.projection * frame.view;
+    skyBatch_.Build(glm::inverse(viewProjection), frame.cameraPosition, colours);
+    visibleSky_.Build(skyBatch_, frame.opaque, viewProjection, frame.cameraPosition,
+                      framebufferSize);
 
     // One stream for every mesh and the sky: the near half of the opaque meshes, the far half,
-    // the transparent ones, then the sky's grid, each range drawn by a call of its own (see
-    // Draw).
+    // the transparent ones, then what can show of the sky's grid, each range drawn by a call of
+    // its own (see Draw).
     const std::span<const MeshDraw> opaque(frame.opaque);
     const std::size_t nearHalf = opaque.size() / 2;
     meshBatch_.Build(opaque.first(nearHalf), frame.cameraPosition);
@@ -168,7 +171,7 @@ void GlRenderer::Prepare(const RenderFrame& frame, glm::ivec2 framebufferSize) {
     opaqueEnd_ = meshBatch_.Indices().size();
     meshBatch_.Append(frame.transparent, frame.cameraPosition);
     transparentEnd_ = meshBatch_.Indices().size();
-    meshBatch_.AppendVertices(skyBatch_.Vertices(), skyBatch_.Indices());
+    meshBatch_.AppendVertices(visibleSky_.Vertices(), visibleSky_.Indices());
 
     // Shadows lie flat (the disc's axes are world x and z); particles face the camera (the
     // view's right and up in world space).

@@ -17,6 +17,7 @@
 #include "engine/backend/sdl/DrawBatch.h"
 #include "engine/backend/sdl/GlShaders.h"
 #include "engine/backend/sdl/RenderFrame.h"
+#include "engine/backend/sdl/VisibleSky.h"
 
 namespace engine {
 
@@ -145,6 +146,7 @@ private:
     std::size_t shadowEnd_ = 0;
     std::size_t alphaEnd_ = 0;
     SkyBatch skyBatch_;
+    VisibleSky visibleSky_;
     std::vector<GuiRun> guiRuns_;
     StreamBuffers meshStream_;
     StreamBuffers spriteStream_;
