@@ -95,12 +95,14 @@ private:
     // opened, so that writes would land in a file nobody will read.
     bool NoticeFileGone();
 
-    std::map<std::string, Value, std::less<>> entries_;
-    std::filesystem::path file_;
-    sqlite3* db_ = nullptr;
+    // Finalises a prepared statement.
     struct StatementDone {
         void operator()(sqlite3_stmt* statement) const;
     };
+
+    std::map<std::string, Value, std::less<>> entries_;
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
     std::unique_ptr<sqlite3_stmt, StatementDone> upsert_;  // of db_, prepared at the first write
     std::string openError_;
     int openErrorCode_ = 0;
