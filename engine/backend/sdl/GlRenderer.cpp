@@ -76,7 +76,7 @@ bool GlRenderer::Init(std::string* error) {
     if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
         !spriteProgram_.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
         !guiProgram_.Build("gui", shaders::kGuiVertex, shaders::kGuiFragment, error) ||
-        !guiPlainProgram_.Build("plain gui", shaders::kGuiPlainVertex, shaders::kGuiPlainFragment,
+        !guiPlainProgram_.Build("plain gui", shaders::kGuiVertex, shaders::kGuiPlainFragment,
                                 error)) {
         return false;
     }

@@ -225,22 +225,8 @@ void main() {
 
 // GUI rectangles with square corners (text, plain panels): the rounded program's result for
 // them without its shape maths. Mesa's software renderer runs both sides of a branch for every
-// block of pixels, so the rounded program pays for its corners on every pixel of text.
-const char* const kGuiPlainVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreenSize;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0,
-                       1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
-}
-)";
-
+// block of pixels, so the rounded program pays for its corners on every pixel of text. It takes
+// the GUI's own vertex shader; the shape it passes on goes unused.
 const char* const kGuiPlainFragment = R"(
 precision mediump float;
 in vec2 vUv;

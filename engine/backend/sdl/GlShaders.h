@@ -38,7 +38,6 @@ extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 extern const char* const kGuiVertex;
 extern const char* const kGuiFragment;
-extern const char* const kGuiPlainVertex;
 extern const char* const kGuiPlainFragment;
 
 }  // namespace shaders
