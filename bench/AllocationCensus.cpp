@@ -1,11 +1,13 @@
 #include "bench/AllocationCensus.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -40,6 +42,24 @@ std::array<Tally, kOrigins> tallies;
 std::size_t talliesUsed = 0;
 thread_local bool classifying = false;
 const char* executable = nullptr;
+
+// Bullet allocates through its own hook (btAlignedAlloc, which its pools and arrays use), which
+// the census takes over while it counts: what comes through it is Bullet's, whether Bullet is
+// Debian's shared library or linked into this executable (the optimised builds), where the stack
+// alone would put it down to the game.
+constexpr const char* kBullet = "Bullet";
+thread_local bool inBullet = false;
+
+void* BulletAllocate(std::size_t size) {
+    inBullet = true;
+    void* memory = std::malloc(size);
+    inBullet = false;
+    return memory;
+}
+
+void BulletFree(void* memory) {
+    std::free(memory);
+}
 
 const char* ModuleOf(void* address) {
     Dl_info info{};
@@ -80,7 +100,7 @@ void Note(void* caller) {
     if (!counting.load(std::memory_order_relaxed) || classifying)
         return;
     classifying = true;
-    const char* owner = FirstOwner(caller);
+    const char* owner = inBullet ? kBullet : FirstOwner(caller);
     if (owner == executable)
         owner = "game";
     const bool swap = inSwap.load(std::memory_order_relaxed);
@@ -117,11 +137,14 @@ void BeginAllocationCensus() {
         std::lock_guard<std::mutex> hold(tallyLock);
         talliesUsed = 0;
     }
+    // Blocks Bullet took before keep their default free, which is the same std::free.
+    btAlignedAllocSetCustom(BulletAllocate, BulletFree);
     counting.store(true);
 }
 
 std::vector<CensusLine> EndAllocationCensus() {
     counting.store(false);
+    btAlignedAllocSetCustom(nullptr, nullptr);
     std::vector<CensusLine> lines;
     std::lock_guard<std::mutex> hold(tallyLock);
     for (std::size_t i = 0; i < talliesUsed; ++i) {

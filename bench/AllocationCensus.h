@@ -1,7 +1,8 @@
 #pragma once
 // Who allocates in a drawn frame. While a census runs, every allocation is put down to the
 // first code on its call stack that is neither the C and C++ runtime (libc, libstdc++, libgcc)
-// nor this counter: the game's own code (this executable) or a library, by name. Besides
+// nor this counter: the game's own code (this executable) or a library, by name (Bullet's
+// allocations by its own allocation hook, as "Bullet", wherever it is linked). Besides
 // operator new (AllocationCounter.h), the C allocator's malloc, calloc and realloc are counted
 // too, which is what Mesa, X11 and SDL use, and each allocation is told apart by whether it was
 // made inside the buffer swap (SDL_GL_SwapWindow) or elsewhere in the frame (the draw). The C
@@ -14,7 +15,7 @@
 namespace bench {
 
 struct CensusLine {
-    std::string origin;  // "game" or a library's file name
+    std::string origin;  // "game", "Bullet" or a library's file name
     bool inSwap = false;
     std::uint64_t count = 0;
 };
