@@ -73,21 +73,28 @@ void GlRenderer::Release() {
 }
 
 bool GlRenderer::Init(std::string* error) {
-    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+    const auto buildMesh = [error](MeshProgram& mesh, const char* name, const char* fragment) {
+        if (!mesh.program.Build(name, shaders::kMeshVertex, fragment, error))
+            return false;
+        const GlProgram& program = mesh.program;
+        mesh.uniforms = {program.Uniform("uViewProjection"),
+                         program.Uniform("uSunDirection"),
+                         program.Uniform("uSunColor"),
+                         program.Uniform("uSkyAmbient"),
+                         program.Uniform("uGroundAmbient"),
+                         program.Uniform("uFogColor"),
+                         program.Uniform("uFog"),
+                         program.Uniform("uCameraPosition")};
+        return true;
+    };
+    if (!buildMesh(opaqueProgram_, "opaque mesh", shaders::kMeshOpaqueFragment) ||
+        !buildMesh(meshProgram_, "mesh", shaders::kMeshFragment) ||
         !spriteProgram_.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
         !guiProgram_.Build("gui", shaders::kGuiVertex, shaders::kGuiFragment, error) ||
         !guiPlainProgram_.Build("plain gui", shaders::kGuiVertex, shaders::kGuiPlainFragment,
                                 error)) {
         return false;
     }
-    meshUniforms_ = {meshProgram_.Uniform("uViewProjection"),
-                     meshProgram_.Uniform("uSunDirection"),
-                     meshProgram_.Uniform("uSunColor"),
-                     meshProgram_.Uniform("uSkyAmbient"),
-                     meshProgram_.Uniform("uGroundAmbient"),
-                     meshProgram_.Uniform("uFogColor"),
-                     meshProgram_.Uniform("uFog"),
-                     meshProgram_.Uniform("uCameraPosition")};
     spriteUniforms_ = {spriteProgram_.Uniform("uViewProjection"),
                        spriteProgram_.Uniform("uSoftFrom")};
     guiUniforms_ = {guiProgram_.Uniform("uScreenSize"), guiProgram_.Uniform("uTexture")};
@@ -281,17 +288,18 @@ void GlRenderer::WarmUp(glm::ivec2 framebufferSize) {
     Draw(frame, framebufferSize);
 }
 
-void GlRenderer::UseMeshProgram(const RenderFrame& frame) {
+void GlRenderer::UseMeshProgram(const MeshProgram& mesh, const RenderFrame& frame) {
     const glm::mat4 viewProjection = frame.projection * frame.view;
-    glUseProgram(meshProgram_.Id());
-    glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetVec3(meshUniforms_.sunDirection, lighting_.sunDirection);
-    SetVec3(meshUniforms_.sunColor, lighting_.sunColor);
-    SetVec3(meshUniforms_.skyAmbient, lighting_.skyAmbient);
-    SetVec3(meshUniforms_.groundAmbient, lighting_.groundAmbient);
-    SetVec3(meshUniforms_.fogColor, lighting_.horizon);
-    SetVec3(meshUniforms_.fog, {lighting_.fogStart, lighting_.fogDensity, lighting_.fogMax});
-    SetVec3(meshUniforms_.cameraPosition, frame.cameraPosition);
+    const MeshUniforms& uniforms = mesh.uniforms;
+    glUseProgram(mesh.program.Id());
+    glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVec3(uniforms.sunDirection, lighting_.sunDirection);
+    SetVec3(uniforms.sunColor, lighting_.sunColor);
+    SetVec3(uniforms.skyAmbient, lighting_.skyAmbient);
+    SetVec3(uniforms.groundAmbient, lighting_.groundAmbient);
+    SetVec3(uniforms.fogColor, lighting_.horizon);
+    SetVec3(uniforms.fog, {lighting_.fogStart, lighting_.fogDensity, lighting_.fogMax});
+    SetVec3(uniforms.cameraPosition, frame.cameraPosition);
 }
 
 void GlRenderer::DrawMeshRange(std::size_t first, std::size_t end) {
@@ -307,7 +315,7 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame) {
     // drawn from it later.
     if (opaqueEnd_ == 0)
         return;
-    UseMeshProgram(frame);
+    UseMeshProgram(opaqueProgram_, frame);
     // The near half (the people, the ladder, what lies closest) is flushed first: Mesa's
     // software renderer fills it on its rasterizer threads while this thread sets up the far
     // half, whose pixels behind it the depth test then turns away (elsewhere a flush costs next
@@ -318,13 +326,14 @@ void GlRenderer::DrawOpaque(const RenderFrame& frame) {
 }
 
 void GlRenderer::DrawSky() {
-    // The mesh program in the opaque meshes' own state, so the driver prepares one pipeline
-    // for both: the grid is already in clip space and takes no fog. It leaves the depth, which
-    // it would only set to the far plane again.
-    glUseProgram(meshProgram_.Id());
+    // The opaque meshes' program in their own state, so the driver prepares one pipeline for
+    // both: the grid is already in clip space and takes no fog. It leaves the depth, which it
+    // would only set to the far plane again.
+    glUseProgram(opaqueProgram_.program.Id());
     const glm::mat4 identity(1.0f);
-    glUniformMatrix4fv(meshUniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
-    SetVec3(meshUniforms_.fog, glm::vec3(0.0f));
+    const MeshUniforms& uniforms = opaqueProgram_.uniforms;
+    glUniformMatrix4fv(uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
+    SetVec3(uniforms.fog, glm::vec3(0.0f));
     glDepthMask(GL_FALSE);
     DrawMeshRange(transparentEnd_, meshBatch_.Indices().size());
 }
@@ -361,7 +370,7 @@ void GlRenderer::DrawShadows(const RenderFrame& frame) {
 void GlRenderer::DrawTransparent(const RenderFrame& frame) {
     if (transparentEnd_ <= opaqueEnd_)
         return;
-    UseMeshProgram(frame);
+    UseMeshProgram(meshProgram_, frame);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -102,7 +102,18 @@ private:
     // The GUI quads from `firstQuad` on, in order.
     void PrepareGui(const RenderFrame& frame, std::size_t firstQuad);
     void DrawGui(glm::ivec2 framebufferSize);
-    void UseMeshProgram(const RenderFrame& frame);
+    struct MeshUniforms {
+        int viewProjection = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
+            groundAmbient = -1, fogColor = -1, fog = -1, cameraPosition = -1;
+    };
+    // A mesh program with its uniforms' locations.
+    struct MeshProgram {
+        GlProgram program;
+        MeshUniforms uniforms;
+    };
+
+    // Puts `mesh` in use with the frame's view and lighting.
+    void UseMeshProgram(const MeshProgram& mesh, const RenderFrame& frame);
     // Draws the mesh stream's indices from `first` to `end` in one call (with the mesh
     // program in use).
     void DrawMeshRange(std::size_t first, std::size_t end);
@@ -112,10 +123,6 @@ private:
     void UploadStreams();
     void Release();
 
-    struct MeshUniforms {
-        int viewProjection = -1, sunDirection = -1, sunColor = -1, skyAmbient = -1,
-            groundAmbient = -1, fogColor = -1, fog = -1, cameraPosition = -1;
-    };
     struct SpriteUniforms {
         int viewProjection = -1, softFrom = -1;
     };
@@ -124,11 +131,12 @@ private:
     };
 
     Lighting lighting_;
-    MeshUniforms meshUniforms_;
     SpriteUniforms spriteUniforms_;
     GuiUniforms guiUniforms_;
     GuiUniforms guiPlainUniforms_;
-    GlProgram meshProgram_;
+    // The opaque meshes and the sky write an alpha of 1; the transparent meshes keep theirs.
+    MeshProgram opaqueProgram_;
+    MeshProgram meshProgram_;
     GlProgram spriteProgram_;
     // Rounded corners and ellipses; the plain program draws square-cornered quads.
     GlProgram guiProgram_;

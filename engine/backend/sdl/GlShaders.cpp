@@ -145,6 +145,18 @@ void main() {
 }
 )";
 
+// The opaque meshes and the sky: their alpha is 1 (an opaque material's is at least 0.999, which
+// the colour buffer stores as 1 too), so the fragments leave the vertices' alpha alone. A
+// software renderer then interpolates three values per pixel instead of four.
+const char* const kMeshOpaqueFragment = R"(
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, 1.0);
+}
+)";
+
 // Round soft sprites (camera-facing particles, or flat blob shadows on the ground), their
 // corners already in world space.
 const char* const kSpriteVertex = R"(
