@@ -1,5 +1,7 @@
 // The controller subsystem is started on the first pulse only, so a run that never pulses
-// never touches the input devices.
+// never touches the input devices. SDL then updates its joysticks in every event poll (the
+// device monitor's sockets, each driver's scan) only while a controller is open: the game reads
+// no joystick input, and each pulse looks for newly attached controllers itself.
 
 #include "engine/backend/sdl/SdlHaptics.h"
 
@@ -50,6 +52,7 @@ private:
             return true;
         if (failedSubsystem_)
             return false;
+        SetPolledEachFrame(false);
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             failedSubsystem_ = true;
             LogInfo(std::string("Haptics: no game controller support: ") + SDL_GetError());
@@ -75,7 +78,15 @@ private:
                     break;
             }
         }
+        // An open controller is updated in every poll: that is where SDL ends a rumble when its
+        // time is up and notices the controller going away.
+        SetPolledEachFrame(controller_ != nullptr);
         return controller_;
+    }
+
+    // A hint set in the environment is left as it is.
+    static void SetPolledEachFrame(bool polled) {
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, polled ? "1" : "0");
     }
 
     SDL_GameController* controller_ = nullptr;
