@@ -69,6 +69,7 @@ void GlRenderer::Release() {
     glDeleteVertexArrays(1, &guiVao_);
     glDeleteBuffers(1, &guiVertices_);
     glDeleteTextures(1, &whiteTexture_);
+    glDeleteSamplers(1, &nearestSampler_);
     ready_ = false;
 }
 
@@ -147,6 +148,12 @@ bool GlRenderer::Init(std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     ready_ = true;
     return true;
@@ -415,20 +422,23 @@ void GlRenderer::PrepareGui(const RenderFrame& frame, std::size_t firstQuad) {
                            {corner(false, false), corner(true, false), corner(true, true),
                             corner(false, false), corner(true, true), corner(false, true)});
     }
-    // Quads keep their order (later ones on top); neighbours with one texture and one program
-    // share a draw.
+    // Quads keep their order (later ones on top); neighbours with one texture, one program and
+    // one filter share a draw. The white texture has one texel: any filter reads it alike.
     const auto shaped = [](const GuiQuad& quad) {
         return quad.ellipse || quad.cornerRadius > 0.0f;
     };
+    const auto nearest = [](const GuiQuad& quad) { return quad.pixelExact && quad.texture != 0; };
     std::size_t start = 0;
     while (start < quads.size()) {
         const std::uint32_t texture = quads[start].texture;
         const bool runShaped = shaped(quads[start]);
+        const bool runNearest = nearest(quads[start]);
         std::size_t end = start + 1;
         while (end < quads.size() && quads[end].texture == texture &&
-               shaped(quads[end]) == runShaped)
+               shaped(quads[end]) == runShaped && nearest(quads[end]) == runNearest)
             ++end;
-        guiRuns_.push_back({texture != 0 ? texture : whiteTexture_, runShaped, start, end - start});
+        guiRuns_.push_back(
+            {texture != 0 ? texture : whiteTexture_, runShaped, runNearest, start, end - start});
         start = end;
     }
 }
@@ -459,10 +469,12 @@ void GlRenderer::DrawGui(glm::ivec2 framebufferSize) {
             programShaped = run.shaped;
         }
         glBindTexture(GL_TEXTURE_2D, run.texture);
+        glBindSampler(0, run.nearest ? nearestSampler_ : 0);
         ++drawCalls_;
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstQuad * 6),
                      static_cast<GLsizei>(run.quads * 6));
     }
+    glBindSampler(0, 0);
     glEnable(GL_DEPTH_TEST);
 }
 

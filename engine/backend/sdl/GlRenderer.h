@@ -85,11 +85,12 @@ private:
         std::size_t indexCapacity = 0;
     };
 
-    // GUI quads that share a texture and a program (square corners or shaped), drawn by one
-    // call.
+    // GUI quads that share a texture, a program (square corners or shaped) and a filter (the
+    // nearest texel where texels lie on pixels), drawn by one call.
     struct GuiRun {
         std::uint32_t texture;
         bool shaped;
+        bool nearest;
         std::size_t firstQuad;
         std::size_t quads;
     };
@@ -163,6 +164,9 @@ private:
     std::uint32_t guiVertices_ = 0;
     std::size_t guiCapacity_ = 0;
     std::uint32_t whiteTexture_ = 0;
+    // Samples the nearest texel: for textures whose texels lie one to one on pixels, where
+    // filtering between neighbours gives the same picture at four times the texture reads.
+    std::uint32_t nearestSampler_ = 0;
     bool ready_ = false;
 };
 

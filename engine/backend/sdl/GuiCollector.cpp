@@ -112,6 +112,7 @@ void AddText(const Trackable& label, const std::vector<gui::TextRun>& runs,
     quad.max = origin + size;
     quad.color = tint;
     quad.texture = image.texture;
+    quad.pixelExact = node.scale == glm::vec2(1.0f);
     frame.gui.push_back(quad);
 }
 

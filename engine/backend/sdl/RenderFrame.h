@@ -50,6 +50,9 @@ struct GuiQuad {
     std::uint32_t texture = 0;  // GL texture name; 0 draws a plain colour
     glm::vec2 uvMin{0.0f};
     glm::vec2 uvMax{1.0f};
+    // The texture's texels lie one to one on whole pixels (text at its own size): each pixel
+    // takes its texel as it is, without filtering between neighbours.
+    bool pixelExact = false;
 };
 
 struct RenderFrame {
