@@ -27,6 +27,12 @@ double SecondsSince(Clock::time_point started) {
     return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
+// The timed frame of BM_BusiestCrossingFrame, kept out of line so that a profile can take its
+// frames alone, without the set-up's: valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'.
+[[gnu::noinline]] void MeasuredFrame(engine::Engine& engine) {
+    engine.RunFrame();
+}
+
 // One iteration is one frame of the crossing onto the finish building with eight followers
 // and every fire burning; a fresh game is driven there whenever the crossing has ended.
 void BM_BusiestCrossingFrame(benchmark::State& state) {
@@ -48,7 +54,7 @@ void BM_BusiestCrossingFrame(benchmark::State& state) {
             }
         }
         const auto started = Clock::now();
-        game->Engine().RunFrame();
+        MeasuredFrame(game->Engine());
         state.SetIterationTime(SecondsSince(started));
         ++frames;
     }

@@ -70,6 +70,22 @@ glm::quat TurnFromRadians(glm::vec3 radians) {
 
 }  // namespace
 
+glm::quat Animator::PartRotation(const void* context) {
+    const auto& state = *static_cast<const RigPartState*>(context);
+    return state.restRotation * TurnFromRadians(glm::radians(state.current.angles));
+}
+
+Animator::~Animator() {
+    TakeBackRotations();
+}
+
+void Animator::TakeBackRotations() {
+    for (const RigPartState& state : rig_) {
+        if (const GameObject* part = state.part.Get())
+            part->transform().TakeBackRotation(&state);
+    }
+}
+
 Animator::Parameter* Animator::FindParameter(std::string_view name) {
     for (Parameter& parameter : parameters_) {
         if (parameter.name == name)
@@ -176,6 +192,7 @@ void Animator::Awake() {
     for (const AnimatorRule& rule : rules)
         ruleSlots_.push_back(ParameterSlot(rule.parameter));
     const auto parts = clips->Parts();
+    TakeBackRotations();  // the rig's states are made afresh
     rig_.assign(parts.size(), RigPartState{});
     target_.assign(parts.size(), PartPose{});
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -287,10 +304,10 @@ void Animator::PoseRig(float step) {
         Transform& placement = part->transform();
         if (!rigWritten_ || offsetMoved)
             placement.SetLocalPosition(state.restPosition + state.current.offset);
-        if (!rigWritten_ || anglesMoved) {
-            placement.SetLocalRotation(state.restRotation *
-                                       TurnFromRadians(glm::radians(state.current.angles)));
-        }
+        // The turn is worked out when the part's rotation is read (each drawn frame; headless
+        // seldom), from the part's state as it then is: the pose of its last move.
+        if (!rigWritten_ || anglesMoved)
+            placement.DeferLocalRotation(&PartRotation, &state);
     }
     rigWritten_ = true;
 }

@@ -37,6 +37,10 @@ namespace engine {
 
 class Animator final : public Component {
 public:
+    // Parts still waiting for a rotation deferred to this animator (Transform's
+    // DeferLocalRotation) work it out before it goes.
+    ~Animator() override;
+
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
     // This animator's slot for a parameter (made, false, if it has none of that name), so that
@@ -76,6 +80,11 @@ private:
         PartPose settledTarget;
     };
 
+    // A part's rotation from its state (a Transform::RotationSource): its rest rotation turned
+    // by its current angles.
+    static glm::quat PartRotation(const void* context);
+    // Has every part work out a rotation still deferred to this animator's states.
+    void TakeBackRotations();
     void Reselect();
     void Enter(int state);
     void PoseRig(float step);

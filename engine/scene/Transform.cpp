@@ -101,6 +101,9 @@ void Transform::SetLocalPosition(glm::vec3 position) {
 }
 
 void Transform::SetLocalRotation(glm::quat rotation) {
+    // A waiting deferred rotation is replaced unread: the one held before it is still the
+    // normalised form of the one given before it, and the subtree is marked already.
+    rotationSource_ = nullptr;
     // The rotation held is always the normalised last one given, so the same one given again
     // changes nothing: it is neither normalised again nor marked.
     if (SameBits(rotation, givenRotation_))
@@ -110,8 +113,29 @@ void Transform::SetLocalRotation(glm::quat rotation) {
     MarkDirty();
 }
 
+void Transform::DeferLocalRotation(RotationSource source, const void* context) {
+    rotationSource_ = source;
+    rotationContext_ = context;
+    MarkDirty();
+}
+
+void Transform::TakeBackRotation(const void* context) const {
+    if (rotationSource_ != nullptr && rotationContext_ == context)
+        ResolveRotation();
+}
+
+void Transform::ResolveRotation() const {
+    const glm::quat rotation = rotationSource_(rotationContext_);
+    rotationSource_ = nullptr;
+    // What SetLocalRotation would do, but marked already.
+    if (SameBits(rotation, givenRotation_))
+        return;
+    givenRotation_ = rotation;
+    localRotation_ = glm::normalize(rotation);
+}
+
 glm::vec3 Transform::LocalEulerAngles() const {
-    return EulerDegreesFromQuat(localRotation_);
+    return EulerDegreesFromQuat(LocalRotation());
 }
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
@@ -128,6 +152,7 @@ void Transform::SetLocalScale(glm::vec3 scale) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty_) {
+        ResolvePendingRotation();
         glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
                           glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
         localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;

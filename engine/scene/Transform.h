@@ -26,8 +26,23 @@ public:
     // Local placement, relative to the parent.
     glm::vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(glm::vec3 position);
-    glm::quat LocalRotation() const { return localRotation_; }
+    glm::quat LocalRotation() const {
+        ResolvePendingRotation();
+        return localRotation_;
+    }
     void SetLocalRotation(glm::quat rotation);
+    // Hands over a local rotation as the way to work it out, not its value: `source(context)`
+    // is worked out when the rotation is first read (the local rotation itself, the world
+    // placement, Euler angles), and the transform then holds exactly what
+    // SetLocalRotation(source(context)) would have given at that moment. The subtree is marked
+    // moved at once. An animator turns the parts of its rig on every frame, and headless
+    // nothing reads most of them. The giver keeps `context` as it is to be read until the
+    // rotation is read, replaced (a setter, another deferral) or taken back.
+    using RotationSource = glm::quat (*)(const void* context);
+    void DeferLocalRotation(RotationSource source, const void* context);
+    // Works out the rotation deferred with `context` now, if it is still waiting: its giver
+    // calls this before `context` changes or goes.
+    void TakeBackRotation(const void* context) const;
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 LocalScale() const { return localScale_; }
@@ -75,6 +90,11 @@ private:
 
     void MarkDirty() const;
     void MarkDirtyForce() const;
+    void ResolvePendingRotation() const {
+        if (rotationSource_ != nullptr)
+            ResolveRotation();
+    }
+    void ResolveRotation() const;
     std::unique_ptr<GameObject> Detach(GameObject& child);
     void Attach(std::unique_ptr<GameObject> child);
 
@@ -82,8 +102,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat givenRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // as last given, before normalising
+    mutable glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::quat givenRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // as last given, before normalising
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 localToWorld_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -91,6 +111,9 @@ private:
     mutable std::uint32_t worldVersion_ = 0;
     mutable bool dirty_ = true;
     mutable bool inverseStale_ = true;  // worldToLocal_ is not the inverse of localToWorld_
+    // A deferred local rotation, not worked out yet; while one waits, the transform is dirty.
+    mutable RotationSource rotationSource_ = nullptr;
+    mutable const void* rotationContext_ = nullptr;
 };
 
 // Euler degrees (applied z, x, y) to a quaternion and back; angles come back in [0, 360).

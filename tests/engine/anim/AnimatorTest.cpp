@@ -207,4 +207,34 @@ TEST_F(AnimatorTest, PartsLongStillInAPoseMoveAgainWhenThePoseChanges) {
     EXPECT_NE(leg->transform().LocalRotation(), legRest);
 }
 
+// A part's turn is worked out when the part is read: a figure read on every frame and one read
+// only at the end hold the same bits, also when the animator is gone before the read.
+TEST_F(AnimatorTest, PartsReadLateHoldWhatPartsReadEveryFrameHold) {
+    Animator* watched = MakeFigure();
+    Animator* unwatched = MakeFigure();
+    GameObject* unwatchedArm = unwatched->RigPart("Arm");
+    GameObject* unwatchedLeg = unwatched->RigPart("Leg");
+    auto pose = [](Animator& animator, bool moving, bool down) {
+        animator.SetBool("isMoving", moving);
+        animator.SetBool("isDown", down);
+    };
+    for (int frame = 0; frame < 90; ++frame) {
+        for (Animator* animator : {watched, unwatched}) {
+            pose(*animator, frame < 40, frame >= 60);
+            if (frame == 45)
+                animator->Play("Kick");
+            animator->Advance(1.0f / 60.0f);
+        }
+        // Read in every frame: the world matrix of each part of one figure.
+        watched->RigPart("Arm")->transform().LocalToWorld();
+        watched->RigPart("Leg")->transform().LocalToWorld();
+    }
+    GameObject* watchedArm = watched->RigPart("Arm");
+    GameObject* watchedLeg = watched->RigPart("Leg");
+    SceneRef().DestroyImmediate(*unwatched);
+    EXPECT_EQ(unwatchedArm->transform().LocalRotation(), watchedArm->transform().LocalRotation());
+    EXPECT_EQ(unwatchedLeg->transform().LocalToWorld(), watchedLeg->transform().LocalToWorld());
+    EXPECT_EQ(unwatchedLeg->transform().LocalPosition(), watchedLeg->transform().LocalPosition());
+}
+
 }  // namespace

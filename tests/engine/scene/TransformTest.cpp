@@ -76,6 +76,74 @@ TEST_F(TransformTest, EveryMoveReachesTheDescendantsWhateverWasReadInBetween) {
     ExpectNear(leaf->transform().Position(), {9, 2, 0});
 }
 
+// A rotation handed over as a source is worked out when it is first read, from the source as it
+// is then, and every reading gives the bits of setting it there and then.
+TEST_F(TransformTest, ADeferredRotationReadsAsIfSetWhenRead) {
+    struct Source {
+        glm::quat rotation;
+        int reads = 0;
+        static glm::quat Read(const void* context) {
+            auto& source = *static_cast<Source*>(const_cast<void*>(context));
+            ++source.reads;
+            return source.rotation;
+        }
+    };
+    const glm::quat turned = glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3))) * 1.5f;
+    using Read = glm::vec4 (*)(engine::Transform&);
+    const Read reads[] = {
+        [](engine::Transform& t) {
+            const glm::quat q = t.LocalRotation();
+            return glm::vec4(q.x, q.y, q.z, q.w);
+        },
+        [](engine::Transform& t) {
+            const glm::quat q = t.Rotation();
+            return glm::vec4(q.x, q.y, q.z, q.w);
+        },
+        [](engine::Transform& t) { return glm::vec4(t.EulerAngles(), 0.0f); },
+        [](engine::Transform& t) { return glm::vec4(t.LocalEulerAngles(), 0.0f); },
+        [](engine::Transform& t) { return t.LocalToWorld()[2]; },
+        [](engine::Transform& t) { return glm::vec4(t.GetChild(0)->Position(), 0.0f); },
+    };
+    for (const Read read : reads) {
+        auto* parent = SceneRef().CreateObject("Parent");
+        parent->transform().SetLocalPosition({1, 2, 3});
+        auto* set = SceneRef().CreateObject("Set", &parent->transform());
+        auto* deferred = SceneRef().CreateObject("Deferred", &parent->transform());
+        for (auto* object : {set, deferred}) {
+            SceneRef()
+                .CreateObject("Child", &object->transform())
+                ->transform()
+                .SetLocalPosition({0, 0, 2});
+            read(object->transform());  // read once before, so that a stale value would show
+        }
+        Source source{glm::quat(1, 0, 0, 0)};
+        deferred->transform().DeferLocalRotation(&Source::Read, &source);
+        source.rotation = turned;  // read when read, not when handed over
+        set->transform().SetLocalRotation(turned);
+        EXPECT_EQ(source.reads, 0);
+        EXPECT_EQ(read(deferred->transform()), read(set->transform()));
+        EXPECT_EQ(source.reads, 1);
+        read(deferred->transform());
+        EXPECT_EQ(source.reads, 1) << "worked out once";
+    }
+
+    // A setter replaces a waiting rotation unread; a take-back works out only its own.
+    auto* object = SceneRef().CreateObject("Object");
+    Source source{turned};
+    object->transform().DeferLocalRotation(&Source::Read, &source);
+    object->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(object->transform().LocalRotation(), glm::quat(1, 0, 0, 0));
+    object->transform().DeferLocalRotation(&Source::Read, &source);
+    Source other{turned};
+    object->transform().TakeBackRotation(&other);
+    EXPECT_EQ(source.reads, 0);
+    object->transform().TakeBackRotation(&source);
+    EXPECT_EQ(source.reads, 1);
+    source.rotation = glm::quat(1, 0, 0, 0);  // no longer read
+    EXPECT_EQ(object->transform().LocalRotation(), glm::normalize(turned));
+    EXPECT_EQ(source.reads, 1);
+}
+
 TEST_F(TransformTest, ReparentingKeepsWorldPlacementOrLocalValues) {
     auto* a = SceneRef().CreateObject("A");
     auto* b = SceneRef().CreateObject("B");
