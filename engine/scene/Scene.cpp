@@ -38,7 +38,8 @@ void Scene::Register(Component& component) {
             continue;
         component.hookSlots_[list] = static_cast<int>(hookLists_[list].size());
         hookLists_[list].push_back(&component);
-        hookReady_[list].push_back(Ready(component));
+        hookReady_[list].push_back(0);
+        SetHookReady(static_cast<HookList>(list), hookReady_[list].size() - 1, Ready(component));
         ++liveInHookList_[list];
     }
 }
@@ -49,7 +50,7 @@ void Scene::DropFromHookList(HookList list, Component& component) {
     if (slot >= 0 && slot < static_cast<int>(members.size()) &&
         members[static_cast<std::size_t>(slot)] == &component) {
         members[static_cast<std::size_t>(slot)] = nullptr;
-        hookReady_[list][static_cast<std::size_t>(slot)] = 0;
+        SetHookReady(list, static_cast<std::size_t>(slot), 0);
         --liveInHookList_[list];
     }
     component.hookSlots_[list] = -1;
@@ -64,8 +65,16 @@ void Scene::NoteReadiness(Component& component) {
     for (int list = 0; list < kHookLists; ++list) {
         const int slot = component.hookSlots_[list];
         if (slot >= 0)
-            hookReady_[list][static_cast<std::size_t>(slot)] = ready;
+            SetHookReady(static_cast<HookList>(list), static_cast<std::size_t>(slot), ready);
     }
+}
+
+void Scene::SetHookReady(HookList list, std::size_t slot, unsigned char ready) {
+    unsigned char& flag = hookReady_[list][slot];
+    if (flag == ready)
+        return;
+    flag = ready;
+    ++readyChanges_[list];
 }
 
 void Scene::Unregister(Component& component) {
@@ -157,19 +166,50 @@ void Scene::ForEachRunning(Hook hook, bool startedOnly) {
 template <class Hook>
 void Scene::ForEachRunningHook(HookList list, unsigned char idleBit, Hook hook) {
     ++iterating_;
+    ++hookListDepth_[list];
     // Components created by a hook join the end of the list and wait for the next frame.
     const std::size_t count = hookLists_[list].size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // Most listed components wait inactive: their flag says so without a visit to each. A
-        // set flag is a live component, running and started (NoteReadiness keeps it so).
-        if (hookReady_[list][i] == 0)
-            continue;
+    // Runs the hook of slot `i`, whose flag is set. A set flag is a live component, running
+    // and started (NoteReadiness keeps it so).
+    auto visit = [&](std::size_t i) {
         Component* component = hookLists_[list][i];
         hook(*component);
         // The hook may have destroyed the component; its slot reads nullptr then.
         if (hookLists_[list][i] == component && (component->idleHooks_ & idleBit) != 0)
             DropFromHookList(list, *component);
+    };
+    // Most listed components wait inactive: only the slots whose flag is set are visited,
+    // from the kept list of them while no flag has changed since it was made. Once a hook
+    // changes a flag (or the kept list is being read by a pass further out), the rest of the
+    // pass reads the flags, as every pass once did.
+    std::size_t from = 0;  // the first slot whose flag is read
+    if (hookListDepth_[list] == 1) {
+        std::vector<std::uint32_t>& slots = readySlots_[list];
+        if (readySlotsMadeAt_[list] != readyChanges_[list]) {
+            slots.clear();
+            // Room for every slot the list has room for: making it again never allocates
+            // while the list itself does not grow.
+            slots.reserve(hookLists_[list].capacity());
+            for (std::size_t i = 0; i < count; ++i) {
+                if (hookReady_[list][i] != 0)
+                    slots.push_back(static_cast<std::uint32_t>(i));
+            }
+            readySlotsMadeAt_[list] = readyChanges_[list];
+        }
+        from = count;
+        for (const std::uint32_t slot : slots) {
+            visit(slot);
+            if (readySlotsMadeAt_[list] != readyChanges_[list]) {
+                from = slot + 1;
+                break;
+            }
+        }
     }
+    for (std::size_t i = from; i < count; ++i) {
+        if (hookReady_[list][i] != 0)
+            visit(i);
+    }
+    --hookListDepth_[list];
     --iterating_;
 }
 
@@ -333,6 +373,7 @@ void Scene::FlushDestroyed() {
         }
         members.resize(write);
         hookReady_[list].resize(write);
+        ++readyChanges_[list];  // the slots moved
     }
 }
 

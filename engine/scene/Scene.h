@@ -2,6 +2,7 @@
 // The live scene: the root objects, every component in creation order, the timed sequences,
 // and the dispatch of the life-cycle hooks. Objects marked to be kept survive a scene load.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,6 +114,14 @@ private:
     std::vector<Component*> hookLists_[kHookLists];
     std::vector<unsigned char> hookReady_[kHookLists];  // Ready() of each slot; 0 for holes
     std::size_t liveInHookList_[kHookLists] = {};
+    // The slots whose flag is set, in order, made again from the flags when one of them has
+    // changed since: a frame then visits only the few components that run (most listed ones
+    // wait on inactive objects). Each change of a flag counts in readyChanges_.
+    std::vector<std::uint32_t> readySlots_[kHookLists];
+    std::uint64_t readyChanges_[kHookLists] = {1, 1, 1};
+    std::uint64_t readySlotsMadeAt_[kHookLists] = {};  // the count readySlots_ was made at
+    int hookListDepth_[kHookLists] = {};               // passes over each list under way
+    void SetHookReady(HookList list, std::size_t slot, unsigned char ready);
     std::vector<Handle<Component>> toStart_;
     std::vector<Handle<Component>> starting_;  // the ones StartPending is starting
     std::vector<ObjectHandle> pendingDestroy_;
