@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
+#include <vector>
 
 namespace engine {
 
@@ -13,14 +15,22 @@ public:
     template <class Interface>
     Interface* Set(std::unique_ptr<Interface> service) {
         Interface* raw = service.get();
-        services_[std::type_index(typeid(Interface))] =
-            Holder{std::shared_ptr<void>(std::move(service))};
+        const std::type_info& type = typeid(Interface);
+        services_[std::type_index(type)] = Holder{std::shared_ptr<void>(std::move(service))};
+        Remember(type, raw);
         return raw;
     }
     // The installed service, or nullptr.
     template <class Interface>
     Interface* Get() const {
-        auto found = services_.find(std::type_index(typeid(Interface)));
+        const std::type_info& type = typeid(Interface);
+        // Components look their services up every frame: the few installed ones are found by
+        // the address of their type's record, without the name comparisons of the map.
+        for (const Known& known : known_) {
+            if (known.type == &type)
+                return static_cast<Interface*>(known.service);
+        }
+        auto found = services_.find(std::type_index(type));
         return found == services_.end() ? nullptr
                                         : static_cast<Interface*>(found->second.service.get());
     }
@@ -29,7 +39,22 @@ private:
     struct Holder {
         std::shared_ptr<void> service;
     };
+    struct Known {
+        const std::type_info* type;
+        void* service;
+    };
+    void Remember(const std::type_info& type, void* service) {
+        for (Known& known : known_) {
+            if (*known.type == type) {
+                known = {&type, service};
+                return;
+            }
+        }
+        known_.push_back({&type, service});
+    }
+
     std::map<std::type_index, Holder> services_;
+    std::vector<Known> known_;  // each installed service by its type's record
 };
 
 }  // namespace engine
