@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/assets/FieldReader.h"
@@ -17,10 +18,24 @@ constexpr float kLowestScreenY = 0.01f;
 constexpr float kHighestScreenY = 0.99f;
 const glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace
 
 Camera* VirtualCamera::OutputCamera() const {
     return gameObject().GetComponent<Camera>();
+}
+
+const Camera* VirtualCamera::KeptOutputCamera() {
+    // The first camera on the object stays the first while it lives: components join at the
+    // end, and none before it is a camera.
+    if (const Camera* kept = output_.Get())
+        return kept;
+    Camera* found = OutputCamera();
+    output_ = found;
+    return found;
 }
 
 void VirtualCamera::ReadFields(const FieldReader& fields) {
@@ -76,11 +91,20 @@ void VirtualCamera::Place() {
         // Left-handed look-at turns +z (the camera's forward) onto the direction. Then the
         // tip about the camera's own x: a point straight ahead at angle a below the forward
         // shows at tan(a) / tan(fov / 2) below the centre, in half screen heights.
-        const Camera* output = OutputCamera();
-        const float halfView = glm::radians((output ? output->FieldOfView() : 50.0f) * 0.5f);
-        const float tip = std::atan((1.0f - 2.0f * lookAtScreenY_) * std::tan(halfView));
-        placement.SetRotation(glm::quatLookAtLH(direction, up) *
-                              glm::angleAxis(-tip, glm::vec3(1.0f, 0.0f, 0.0f)));
+        const Camera* output = KeptOutputCamera();
+        const float fieldOfView = output ? output->FieldOfView() : 50.0f;
+        // The tip follows from the field of view and the screen height alone: worked out again
+        // only when either changes.
+        if (!tipKept_ || !SameBits(fieldOfView, tipFieldOfView_) ||
+            !SameBits(lookAtScreenY_, tipScreenY_)) {
+            const float halfView = glm::radians(fieldOfView * 0.5f);
+            const float tip = std::atan((1.0f - 2.0f * lookAtScreenY_) * std::tan(halfView));
+            tipTurn_ = glm::angleAxis(-tip, glm::vec3(1.0f, 0.0f, 0.0f));
+            tipFieldOfView_ = fieldOfView;
+            tipScreenY_ = lookAtScreenY_;
+            tipKept_ = true;
+        }
+        placement.SetRotation(glm::quatLookAtLH(direction, up) * tipTurn_);
     }
 }
 

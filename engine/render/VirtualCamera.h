@@ -15,6 +15,7 @@
 //                          top; kept within 0.01 to 0.99]}
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -46,10 +47,19 @@ public:
     void LateUpdate() override;
 
 private:
+    // OutputCamera, kept from one placement to the next.
+    const Camera* KeptOutputCamera();
+
     ObjectHandle follow_;
     ObjectHandle lookAt_;
     glm::vec3 followOffset_{0.0f, 10.0f, -12.0f};
     float lookAtScreenY_ = 0.5f;
+    Handle<Camera> output_;
+    // The tip about the camera's x of the last placement, and what it was worked out from.
+    bool tipKept_ = false;
+    float tipFieldOfView_ = 0.0f;
+    float tipScreenY_ = 0.0f;
+    glm::quat tipTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine
