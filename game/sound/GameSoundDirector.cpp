@@ -145,8 +145,12 @@ void GameSoundDirector::ObserveGame(engine::AudioService* audio) {
         seen.followers = followers;
 
         engine::GameObject* character = player->PlayerObject();
-        engine::Animator* animator =
-            character != nullptr ? character->GetComponent<engine::Animator>() : nullptr;
+        // Last frame's animator is still the character's first while it lives on it
+        // (components join at the end); otherwise the character's is looked up.
+        engine::Animator* animator = seen.animator.Get();
+        if (animator == nullptr || character == nullptr || &animator->gameObject() != character) {
+            animator = character != nullptr ? character->GetComponent<engine::Animator>() : nullptr;
+        }
         const bool dead = animator != nullptr && animator->GetBool("isDead");
         const bool victory = animator != nullptr && animator->GetBool("isVictory");
         // A fresh character (each stage draws one) starts a fresh watch.
@@ -156,7 +160,8 @@ void GameSoundDirector::ObserveGame(engine::AudioService* audio) {
             if (victory && !seen.victory)
                 Play(audio, GameSoundSet::StageClearCheer);
         }
-        seen.animator = animator;
+        if (seen.animator.Get() != animator)
+            seen.animator = animator;
         seen.dead = dead;
         seen.victory = victory;
     }
