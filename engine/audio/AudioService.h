@@ -41,6 +41,9 @@ public:
 
     // Holds or resumes every sound where it is (the app going to the background).
     virtual void SetPaused(bool paused) = 0;
+    // True for a service that plays nothing at all (the null service): what only chooses
+    // effects to play may skip its work.
+    virtual bool Silent() const { return false; }
 };
 
 }  // namespace engine

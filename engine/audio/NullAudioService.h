@@ -22,6 +22,7 @@ public:
     void SetMusicVolume(float volume) override;
     float MusicVolume() const override { return musicVolume_; }
     void SetPaused(bool paused) override { (void)paused; }
+    bool Silent() const override { return true; }
 
 private:
     bool musicPlaying_ = false;

@@ -58,10 +58,22 @@ void GameSoundDirector::LateUpdate() {
     if (audio != nullptr && sfxWasEnabled && !sfx)
         audio->StopEffects();
     sfxWasEnabled = sfx;
-    // The game is watched even while effects are off, so switching them on plays no backlog.
-    engine::AudioService* effects = sfx ? audio : nullptr;
-    ObserveGame(effects);
-    ObserveButtons(effects);
+    if (audio == nullptr || audio->Silent()) {
+        // Nothing would be heard (headless, no sound device): the game is not watched, and
+        // is looked at afresh, playing nothing, should a service that plays come.
+        watchLapsed = true;
+    } else {
+        if (watchLapsed) {
+            ObserveGame(nullptr);
+            ObserveButtons(nullptr);
+            watchLapsed = false;
+        }
+        // The game is watched even while effects are off, so switching them on plays no
+        // backlog.
+        engine::AudioService* effects = sfx ? audio : nullptr;
+        ObserveGame(effects);
+        ObserveButtons(effects);
+    }
     if (audio != nullptr)
         UpdateMusic(*audio);
 }

@@ -11,7 +11,8 @@
 // the ones playing), and the music only while music is on (switching fades it out or in).
 //
 // It makes the game's sounds the first time it wakes, for an audio service that lacks them.
-// Without an audio service it does nothing.
+// Without an audio service it does nothing; with a silent one (no sound device) it keeps the
+// music's state for the service and does not watch the game.
 //
 // Scene fields: "gameController", "playerController", "ladderController" (components) and
 // "buttonsRoot" (the object whose buttons click).
@@ -108,6 +109,7 @@ private:
     float musicLevel = 0.0f;
     float footstepCounter = 0.0f;
     bool leftFoot = true;
+    bool watchLapsed = false;  // the game went unwatched while the audio service was silent
 };
 
 }  // namespace rooftops

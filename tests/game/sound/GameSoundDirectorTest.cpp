@@ -97,6 +97,24 @@ TEST_F(GameSoundDirectorTest, ACrossingSoundsEachOfItsEventsWhenItHappens) {
     EXPECT_FLOAT_EQ(audio->lastEffectVolume, GameSoundDirector::EffectVolume);
 }
 
+// A service that plays nothing is not worth watching the game for; one that plays again hears
+// what happens from then on, and nothing of what happened before.
+TEST_F(GameSoundDirectorTest, ASilentServiceIsAskedForNothingAndLeavesNoBacklog) {
+    StartPlay();
+    audio->effects.clear();
+    audio->silent = true;
+    Down(ScreenCentre());
+    RunFrames(2 * kFramesPerPart);
+    EXPECT_TRUE(audio->effects.empty()) << "two parts grown while silent";
+    audio->silent = false;
+    RunFrames(kFramesPerPart / 2);
+    EXPECT_EQ(audio->Count(Sounds::LadderTick), 0) << "no backlog";
+    RunFrames(kFramesPerPart);
+    Up();
+    EXPECT_EQ(audio->Count(Sounds::LadderTick), 1);
+    EXPECT_EQ(audio->Count(Sounds::Kick), 1);
+}
+
 TEST_F(GameSoundDirectorTest, AFallWhooshesOnceAndTheStepsStop) {
     StartPlay();
     HoldForParts(1);  // far too short

@@ -42,6 +42,7 @@ public:
     void SetMusicVolume(float level) override { volume = level; }
     float MusicVolume() const override { return volume; }
     void SetPaused(bool paused) override { pauses.push_back(paused); }
+    bool Silent() const override { return silent; }
 
     int Count(std::string_view name) const {
         return static_cast<int>(std::count(effects.begin(), effects.end(), name));
@@ -53,6 +54,7 @@ public:
     };
     std::vector<std::string> registered;
     std::vector<float> registeredSeconds;
+    bool silent = false;  // claims to play nothing, as the null service does
     std::vector<std::string> effects;
     float lastEffectVolume = 0.0f;
     int effectStops = 0;
