@@ -1,7 +1,8 @@
 // Figures of whole runs of the game binary: headless autoplay throughput over 100 stages, and
 // start-up (exec to the first boot frame and to the first game frame) with the peak resident
-// memory, headless and in a window. Each run is a child process; its peak memory comes from
-// the kernel's accounting of the child.
+// memory, headless and in a window; in the window each start is paired with a bare window's
+// (the floor program's) start under the same display server. Each run is a child process; its
+// peak memory comes from the kernel's accounting of the child.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -36,9 +38,9 @@ std::int64_t RealtimeNanoseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Runs the game with `arguments`, standard output captured, the log discarded; the moment of
+// Runs `program` with `arguments`, standard output captured, the log discarded; the moment of
 // the spawn goes to the child in ROOFTOPS_EXEC_NS.
-ChildRun RunGame(const std::vector<std::string>& arguments) {
+ChildRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
     ChildRun run;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -49,7 +51,6 @@ ChildRun RunGame(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    const std::string program = bench::GameBinary().string();
     std::vector<std::string> strings{program};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -91,6 +92,20 @@ ChildRun RunGame(const std::vector<std::string>& arguments) {
     return run;
 }
 
+ChildRun RunGame(const std::vector<std::string>& arguments) {
+    return RunProgram(bench::GameBinary().string(), arguments);
+}
+
+// The bare window that figure 5 is set against: scripts/bench/gl-floor.cpp, built by
+// scripts/bench/window.sh (and floor.sh) into the build folder beside the game, or the program
+// ROOFTOPS_BENCH_FLOOR names.
+std::string FloorProgram() {
+    const char* named = std::getenv("ROOFTOPS_BENCH_FLOOR");
+    if (named != nullptr && *named != '\0')
+        return named;
+    return (bench::GameBinary().parent_path() / "bench-floor" / "gl-floor").string();
+}
+
 double Median(std::vector<double> values) {
     if (values.empty())
         return -1.0;
@@ -129,6 +144,29 @@ void BM_AutoplayThroughput(benchmark::State& state) {
     state.counters["budget_rss_mb"] = 40;
 }
 
+// Figure 5 sets the window's start against a bare window's (the floor program drawing one
+// triangle) started under the same display server in the same round, one right after the
+// other, the order alternating between rounds. The bare window's own first swap moves by tens
+// of milliseconds from one minute of a shared machine to the next, so medians taken minutes
+// apart measure the machine; the figure is the median of the rounds' differences.
+struct TrianglePairs {
+    std::string program = FloorProgram();
+    std::string missing;  // why there is no paired figure; empty while every round has one
+    std::vector<double> swaps;
+    std::vector<double> differences;
+
+    // Exec to the bare window's first swap, or -1 with `missing` said.
+    double Run() {
+        const ChildRun run = RunProgram(program, {"--child", "triangle"});
+        const double swap = Figure(run.out, "first_swap_ms");
+        if (!run.ok || swap < 0) {
+            missing = "the bare triangle's run (" + program + ") printed no first swap";
+            return -1.0;
+        }
+        return swap;
+    }
+};
+
 void MeasureStartup(benchmark::State& state, bool window) {
     std::vector<std::string> arguments{"--benchmark", "startup"};
     if (!window)
@@ -144,15 +182,27 @@ void MeasureStartup(benchmark::State& state, bool window) {
     const auto dataDir = std::filesystem::temp_directory_path() /
                          (window ? "rooftops-bench-start-window" : "rooftops-bench-start");
     arguments.insert(arguments.end(), {"--data-dir", dataDir.string()});
+    TrianglePairs pairs;
+    if (!window)
+        pairs.missing = "headless";
+    else if (access(pairs.program.c_str(), X_OK) != 0)
+        pairs.missing =
+            "no bare triangle program at " + pairs.program + " (scripts/bench/window.sh builds it)";
     // Each figure is the median of the runs: a start-up shares the machine with whatever else
     // runs, and one slow run says little.
     std::vector<double> boots;
     std::vector<double> games;
     std::vector<double> returningGames;
     std::vector<double> peaks;
+    int round = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(dataDir);
+        const bool paired = pairs.missing.empty();
+        const bool triangleFirst = round++ % 2 == 1;
+        double triangle = paired && triangleFirst ? pairs.Run() : -1.0;
         ChildRun run = RunGame(arguments);
+        if (paired && !triangleFirst)
+            triangle = pairs.Run();
         const double boot = Figure(run.out, "first_boot_frame_ms");
         const double game = Figure(run.out, "first_game_frame_ms");
         const ChildRun returning = RunGame(arguments);
@@ -162,11 +212,21 @@ void MeasureStartup(benchmark::State& state, bool window) {
             std::filesystem::remove_all(dataDir);
             return;
         }
+        // Without a display server the game starts headless: not the window's figures.
+        if (window && run.out.find("backend=window") == std::string::npos) {
+            state.SkipWithError("the game started without a window");
+            std::filesystem::remove_all(dataDir);
+            return;
+        }
         state.SetIterationTime(boot / 1000.0);
         boots.push_back(boot);
         games.push_back(game);
         returningGames.push_back(returningGame);
         peaks.push_back(run.peakMegabytes);
+        if (pairs.missing.empty()) {
+            pairs.swaps.push_back(triangle);
+            pairs.differences.push_back(boot - triangle);
+        }
     }
     std::filesystem::remove_all(dataDir);
     state.counters["first_boot_frame_ms"] = Median(boots);
@@ -177,6 +237,29 @@ void MeasureStartup(benchmark::State& state, bool window) {
     // The boot loader's half second and one frame of 60 per second.
     state.counters["budget_game_ms"] = 500.0 + 1000.0 / 60.0;
     state.counters["budget_rss_mb"] = window ? 100 : 40;
+    if (!window)
+        return;
+    // A bare window that failed in any round leaves the paired figure out rather than pairing
+    // only some rounds; the game's own figures stand.
+    if (!pairs.missing.empty() || pairs.differences.empty()) {
+        if (pairs.missing.empty())
+            pairs.missing = "no rounds";
+        std::fprintf(stderr, "BM_WindowStartup: %s; figure 5 (over a bare triangle) left out\n",
+                     pairs.missing.c_str());
+        state.SetLabel(pairs.missing);
+        return;
+    }
+    std::vector<double> differences = pairs.differences;
+    std::sort(differences.begin(), differences.end());
+    const std::size_t rounds = differences.size();
+    state.counters["triangle_first_swap_ms"] = Median(pairs.swaps);
+    state.counters["over_triangle_ms"] = Median(differences);
+    // The rounds' spread: all of them, and the middle half.
+    state.counters["over_triangle_min_ms"] = differences.front();
+    state.counters["over_triangle_max_ms"] = differences.back();
+    state.counters["over_triangle_q1_ms"] = differences[rounds / 4];
+    state.counters["over_triangle_q3_ms"] = differences[(3 * rounds) / 4];
+    state.counters["budget_over_triangle_ms"] = 10;
 }
 
 void BM_StartupHeadless(benchmark::State& state) {
@@ -231,10 +314,12 @@ const bool windowBenchmarksRegistered = [] {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         return false;
+    // Fifteen rounds: a round's difference moves by 10 to 20 ms either way on a shared
+    // machine, and the budget is 10 ms.
     benchmark::RegisterBenchmark("BM_WindowStartup", BM_WindowStartup)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(9);
+        ->Iterations(15);
     benchmark::RegisterBenchmark("BM_WindowBusiestRun", BM_WindowBusiestRun)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

@@ -3,17 +3,14 @@
 # under the same Xvfb and Mesa software renderer at 540 x 960, timed from exec to its first
 # swap, with its peak memory (figure 6), and the steady cost of a frame that only clears and
 # swaps (figure 5); once only clearing, once drawing one shaded triangle, and the triangle
-# again with two rasterizer threads on two cores (the floor of the two-core figure). Built here
-# from scripts/bench/gl-floor.cpp into the build folder. Argument: the build folder.
+# again with two rasterizer threads on two cores (the floor of the two-core figure). Built from
+# scripts/bench/gl-floor.cpp into the build folder (floor-program). The bare triangle that the
+# start-up budget is set against runs in window.sh instead, paired with the game's starts under
+# one Xvfb; these lines are the floor's own.
+# Argument: the build folder.
 set -euo pipefail
 build=${1:-build}
-source=$(dirname "$0")/gl-floor.cpp
-program=$build/bench-floor/gl-floor
-if [ ! -x "$program" ] || [ "$source" -nt "$program" ]; then
-    mkdir -p "$(dirname "$program")"
-    # shellcheck disable=SC2046  # pkg-config prints several words on purpose
-    c++ -std=c++20 -O2 -Wall -Wextra -o "$program" "$source" $(pkg-config --cflags --libs sdl2 epoxy)
-fi
+program=$("$(dirname "$0")/floor-program" "$build")
 # -noreset: with one client at a time, Xvfb would reset itself whenever a run closes (compiling
 # its keymap again), and the next run's start would wait for it; a desktop's display server
 # keeps running between launches.

@@ -6,8 +6,12 @@
 // compiler and LLVM's code generator as any real drawing does.
 //
 //   gl-floor clear|triangle [runs]   prints the median of `runs` children (default 5)
+//   gl-floor --child clear|triangle  one run, timed from ROOFTOPS_EXEC_NS (the spawn's moment,
+//                                    wall clock in nanoseconds) when set: prints first_swap_ms
+//                                    and frame_ms
 //
-// Built and run by scripts/bench/floor.sh under Xvfb.
+// Built by scripts/bench/floor-program; run by scripts/bench/floor.sh under Xvfb, and one child
+// at a time by the start-up benchmark (bench/RunBenchmarks.cpp), paired with the game's starts.
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The budgets beside this run's figures and the peer's, read from the files that
 scripts/run-benchmarks keeps in BUILD/bench-results/: logic.json and window*.json (Google
-Benchmark), floor.txt and floor-2cores.txt (scripts/bench/floor.sh) and peer.txt (scripts/bench/peer.sh). A figure
-that was not measured (no display, no peer installed) shows as "-". Argument: that folder."""
+Benchmark), floor.txt and floor-2cores.txt (scripts/bench/floor.sh) and peer.txt
+(scripts/bench/peer.sh). A figure that was not measured (no display, no peer installed, a
+failed run) shows as "-", figure 5 with a line saying why. Argument: that folder."""
 
 import json
 import os
@@ -34,6 +35,30 @@ def text_figure(folder, name, pattern):
     return float(found.group(1)) if found else None
 
 
+def startup_pairs(window):
+    """Figure 5 from BM_WindowStartup's paired rounds (the game's start and a bare triangle's
+    under one Xvfb): the median of the rounds' differences, and the note printed under the
+    table (the medians and the spread, or why the figure is missing)."""
+    entry = window.get("BM_WindowStartup")
+    if entry is None:
+        return None, "(figure 5 missing: no windowed start-up figures; window.sh takes them)"
+    if entry.get("error_occurred"):
+        why = entry.get("error_message") or "failed"
+        return None, f"(figure 5 missing: BM_WindowStartup: {why})"
+    keys = ("over_triangle_ms", "over_triangle_min_ms", "over_triangle_q1_ms",
+            "over_triangle_q3_ms", "over_triangle_max_ms", "first_boot_frame_ms",
+            "triangle_first_swap_ms")
+    figures = [entry.get(key) for key in keys]
+    if None in figures:
+        return None, f"(figure 5 missing: {entry.get('label') or 'no paired bare triangle'})"
+    over, least, first, third, most, boot, triangle = figures
+    return over, (f"(figure 5: the median of {entry.get('iterations')} rounds under one Xvfb, "
+                  f"each the game's first start and a bare triangle's one after the other, the "
+                  f"order alternating;\n   rounds {least:+.1f} to {most:+.1f} ms, the middle half "
+                  f"{first:+.1f} to {third:+.1f}; first boot frame {boot:.1f} ms, bare triangle "
+                  f"{triangle:.1f} ms, medians of the same rounds)")
+
+
 def shown(number, digits):
     return "-" if number is None or number < 0 else f"{number:,.{digits}f}"
 
@@ -53,9 +78,7 @@ def main():
     logic_us = None
     if busiest is not None and not busiest.get("error_occurred"):
         logic_us = busiest["real_time"] if busiest.get("time_unit") == "us" else None
-    boot = value(window, "BM_WindowStartup", "first_boot_frame_ms")
-    triangle = text_figure(folder, "floor.txt", r"gl-floor triangle: first_swap_ms=([0-9.]+)")
-    over = None if boot is None or triangle is None else boot - triangle
+    over, startup_note = startup_pairs(window)
     # The bare window drawing a triangle, a frame: the floor under each busiest-frame figure.
     floor_pattern = r"gl-floor triangle: .*frame_ms=([0-9.]+)"
     floor_all = text_figure(folder, "floor.txt", floor_pattern)
@@ -84,8 +107,7 @@ def main():
     widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
     for row in [header] + rows:
         print("  " + "  ".join(cell.ljust(width) for cell, width in zip(row, widths)))
-    if boot is not None and triangle is not None:
-        print(f"  (figure 5: first boot frame {boot:.1f} ms, bare triangle {triangle:.1f} ms)")
+    print("  " + startup_note)
     return 0
 
 
