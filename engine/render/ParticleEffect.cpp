@@ -83,6 +83,7 @@ void ParticleEffect::ReadFields(const FieldReader& fields) {
     burstCount_ = std::max(burstCount_, 0);
     life_ = std::max(life_, 0.01f);
     maxParticles_ = std::clamp(maxParticles_, 0, kParticleCeiling);
+    agedStep_ = 0.0f;  // the ages table, if any, was for another life
     // The storage comes with the effect (with its stage), not with its first play mid-crossing.
     ReserveParticles();
 }
@@ -107,11 +108,21 @@ void ParticleEffect::OnDisable() {
     playing_ = false;
     burstPending_ = false;
     particles_.clear();
+    births_.clear();
 }
 
 void ParticleEffect::ReserveParticles() {
-    if (particles_.capacity() < static_cast<std::size_t>(maxParticles_))
-        particles_.reserve(static_cast<std::size_t>(maxParticles_));
+    const auto capacity = static_cast<std::size_t>(maxParticles_);
+    if (particles_.capacity() < capacity)
+        particles_.reserve(capacity);
+    // An undrawn effect's birth steps and ages table, made with the storage.
+    const RenderWorld* world = RenderWorld::Of(GetScene());
+    if (world == nullptr || world->Drawn())
+        return;
+    if (births_.capacity() < capacity)
+        births_.reserve(capacity);
+    if (ages_.capacity() < kAgeSteps)
+        ages_.reserve(kAgeSteps);
 }
 
 void ParticleEffect::Play() {
@@ -133,10 +144,12 @@ void ParticleEffect::StartPlaying() {
 void ParticleEffect::Stop() {
     playing_ = false;
     burstPending_ = false;
+    NoteStopped();
 }
 
 void ParticleEffect::Clear() {
     particles_.clear();
+    births_.clear();
 }
 
 void ParticleEffect::Update() {
@@ -144,65 +157,160 @@ void ParticleEffect::Update() {
 }
 
 void ParticleEffect::Simulate(float step) {
+    if (implied_)
+        StopImplying();
     Advance(step, true);
 }
 
 void ParticleEffect::Advance(float step, bool flying) {
     if (!(step > 0.0f))
         return;
-    const Motion motion = MotionOf(type_);
-    const float keep = std::max(0.0f, 1.0f - motion.drag * step);
-    // A particle that dies takes the last one's place (order does not matter to the renderer),
-    // and that one is stepped in its turn.
-    Particle* particle = particles_.data();
-    Particle* end = particle + particles_.size();
-    while (particle != end) {
-        particle->age += step;
-        if (particle->age >= particle->life) {
-            *particle = *--end;
-            continue;
+    if (!flying)
+        AgeUnseen(step);
+    if (!implied_) {
+        const Motion motion = MotionOf(type_);
+        const float keep = std::max(0.0f, 1.0f - motion.drag * step);
+        // A particle that dies takes the last one's place (order does not matter to the
+        // renderer), and that one is stepped in its turn.
+        Particle* particle = particles_.data();
+        Particle* end = particle + particles_.size();
+        while (particle != end) {
+            particle->age += step;
+            if (particle->age >= particle->life) {
+                *particle = *--end;
+                continue;
+            }
+            if (flying) {
+                particle->velocity = (particle->velocity + motion.acceleration * step) * keep;
+                particle->position += particle->velocity * step;
+            }
+            ++particle;
         }
-        if (flying) {
-            particle->velocity = (particle->velocity + motion.acceleration * step) * keep;
-            particle->position += particle->velocity * step;
-        }
-        ++particle;
+        particles_.resize(static_cast<std::size_t>(end - particles_.data()));
     }
-    particles_.resize(static_cast<std::size_t>(end - particles_.data()));
 
     if (!playing_)
         return;
-    const glm::vec3 origin = transform().Position();
+    // The object's position is read only when particles are born from it.
     if (burstPending_) {
         burstPending_ = false;
-        Burst(origin, flying);
+        Burst(transform().Position(), flying);
     }
     playTime_ += step;
     if (type_ == Type::Burst) {
         // A looping burst throws again once per particle life.
         if (loop_ && playTime_ >= life_) {
             playTime_ = 0.0f;
-            Burst(origin, flying);
+            Burst(transform().Position(), flying);
         } else if (!loop_) {
             playing_ = false;
+            NoteStopped();
         }
         return;
     }
     emitCarry_ += rate_ * step;
     const float due = std::floor(emitCarry_);
     emitCarry_ -= due;
+    SettleBeforeAdding(due);
     // What the storage cannot take this frame is dropped, not owed to the next one.
     const auto capacity = static_cast<std::size_t>(maxParticles_);
     const std::size_t room = particles_.size() < capacity ? capacity - particles_.size() : 0;
     const std::size_t count =
         due >= static_cast<float>(room) ? room : static_cast<std::size_t>(due);
-    for (std::size_t i = 0; i < count; ++i)
-        Emit(origin, flying);
-    if (!loop_ && playTime_ >= duration_)
+    if (count > 0) {
+        const glm::vec3 origin = transform().Position();
+        for (std::size_t i = 0; i < count; ++i)
+            Emit(origin, flying);
+    }
+    if (!loop_ && playTime_ >= duration_) {
         playing_ = false;
+        NoteStopped();
+    }
+}
+
+void ParticleEffect::AgeUnseen(float step) {
+    if (implied_ && step != agedStep_)
+        StopImplying();
+    if (!implied_ && (!particles_.empty() || !ImplyAges(step)))
+        return;  // Advance steps each age
+    ++steps_;
+    // A stopped effect empties at the step its last particle dies at, as a drawn one does.
+    if (!playing_ && steps_ == lastDeath_) {
+        particles_.clear();
+        births_.clear();
+    }
+}
+
+bool ParticleEffect::ImplyAges(float step) {
+    if (step != agedStep_) {
+        agedStep_ = step;
+        // ages_[n] is what a particle's age is after n steps: the same sums, one by one. The
+        // table runs until every life is over: the longest life a particle can be given.
+        const float longest = life_ * RangeAt(0.7f, 1.0f, 1.0f);
+        ages_.assign(1, 0.0f);
+        while (!(ages_.back() >= longest)) {
+            if (ages_.size() == kAgeSteps) {
+                ages_.clear();
+                break;
+            }
+            ages_.push_back(ages_.back() + step);
+        }
+    }
+    if (ages_.empty())
+        return false;
+    implied_ = true;
+    steps_ = 0;
+    agesAt_ = 0;
+    births_.clear();
+    return true;
+}
+
+void ParticleEffect::Settle() const {
+    agesAt_ = steps_;
+    const std::size_t count = particles_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t lived = steps_ - births_[i];
+        // Past the table every particle has died.
+        if (lived >= ages_.size() || ages_[lived] >= particles_[i].life)
+            continue;
+        particles_[kept] = particles_[i];
+        particles_[kept].age = ages_[lived];
+        births_[kept] = births_[i];
+        ++kept;
+    }
+    particles_.resize(kept);
+    births_.resize(kept);
+}
+
+void ParticleEffect::StopImplying() {
+    Settle();
+    births_.clear();
+    implied_ = false;
+}
+
+void ParticleEffect::NoteStopped() {
+    if (!implied_)
+        return;
+    Settle();
+    std::uint32_t longest = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        // The first step whose age reaches the particle's life.
+        const auto dies = static_cast<std::uint32_t>(
+            std::lower_bound(ages_.begin(), ages_.end(), particles_[i].life) - ages_.begin());
+        longest = std::max(longest, births_[i] + dies - steps_);
+    }
+    lastDeath_ = steps_ + longest;
+}
+
+void ParticleEffect::SettleBeforeAdding(float count) {
+    if (implied_ &&
+        static_cast<float>(particles_.size()) + count > static_cast<float>(maxParticles_))
+        Settle();
 }
 
 void ParticleEffect::Burst(glm::vec3 origin, bool flying) {
+    SettleBeforeAdding(static_cast<float>(burstCount_));
     for (int i = 0; i < burstCount_; ++i)
         Emit(origin, flying);
 }
@@ -266,6 +374,8 @@ void ParticleEffect::EmitUnseen(glm::vec3 origin) {
     if (type_ == Type::Confetti)
         particle.color = kConfettiColors[static_cast<std::size_t>(Random01() * 4.999f)];
     particles_.push_back(particle);
+    if (implied_)
+        births_.push_back(steps_);
 }
 
 float ParticleEffect::Random01() {

@@ -13,7 +13,12 @@
 // one, so playing effects never changes the game's random sequence. Where nothing draws the
 // effect (RenderWorld::Drawn false: headless), Update keeps each particle's age and life but
 // not its flight: the particles stay at their effect's position, while their number, their
-// lives, IsPlaying, IsAlive and the random sequence are those a drawn effect has.
+// lives, IsPlaying, IsAlive and the random sequence are those a drawn effect has. Such an
+// effect does no work per particle and frame while the frame step stays the same: it counts
+// its steps, keeps each particle's birth step, and works ages and deaths out from a table of
+// the step's sums (a particle's age is the same float sum of steps either way) only when the
+// storage could fill up, when it stops, or when Particles() is read; the particles read then
+// are a drawn effect's, ages included, though not in the same order.
 //
 // Template fields (all optional; defaults in brackets):
 //   {"type": "ParticleEffect", "kind": "fire" ["fire"], "color": "#FF8020" [orange],
@@ -59,7 +64,11 @@ public:
     bool IsPlaying() const { return playing_; }
     // Emitting, or particles still out.
     bool IsAlive() const { return playing_ || !particles_.empty(); }
-    const std::vector<Particle>& Particles() const { return particles_; }
+    const std::vector<Particle>& Particles() const {
+        if (implied_ && agesAt_ != steps_)
+            Settle();
+        return particles_;
+    }
     glm::vec4 Color() const { return color_; }
     // "fire", "burst" or "confetti".
     const std::string& Kind() const { return kindName_; }
@@ -77,8 +86,29 @@ public:
     void Simulate(float step);
 
 private:
+    // The steps an undrawn effect's ages table may hold: ages of up to 8.5 s at 60 frames a
+    // second; an effect whose particles live longer ages them one by one.
+    static constexpr std::size_t kAgeSteps = 512;
+
     // One step; `flying` false keeps only ages and lives (the effect is not drawn).
     void Advance(float step, bool flying);
+    // An undrawn effect's ages: implied by birth steps while the step stays the same (see
+    // above), otherwise each particle's own, stepped one by one.
+    void AgeUnseen(float step);
+    // Starts implying ages from birth steps of `step`, when nothing is stored and the table of
+    // its sums covers the longest life; false leaves the ages to be stepped one by one.
+    bool ImplyAges(float step);
+    // Works out the implied ages at the current step and drops the particles that died: the
+    // storage then holds exactly the particles a drawn effect holds.
+    void Settle() const;
+    // Settles, and from now on steps each particle's age itself.
+    void StopImplying();
+    // Settles an implied effect that stopped emitting and notes the step its last particle
+    // dies at, so that it empties exactly when a drawn one does.
+    void NoteStopped();
+    // Before adding `count` particles: an implied storage that may be too full is settled,
+    // so that the storage's room is counted as a drawn effect counts it.
+    void SettleBeforeAdding(float count);
     // A particle of age and life only, drawing the random numbers Emit would draw.
     void EmitUnseen(glm::vec3 origin);
     void ReserveParticles();
@@ -88,7 +118,8 @@ private:
     void Emit(glm::vec3 origin, bool flying);
     void Burst(glm::vec3 origin, bool flying);
     float Random01();
-    float RandomRange(float low, float high) { return low + (high - low) * Random01(); }
+    float RandomRange(float low, float high) { return RangeAt(low, high, Random01()); }
+    static float RangeAt(float low, float high, float unit) { return low + (high - low) * unit; }
 
     std::string kindName_ = "fire";
     Type type_ = Type::Fire;
@@ -109,7 +140,18 @@ private:
     float emitCarry_ = 0.0f;
     float playTime_ = 0.0f;
     std::uint32_t randomState_ = 0x9E3779B9u;
-    std::vector<Particle> particles_;
+    // Settled by a const read of an implied effect (Particles()), hence mutable.
+    mutable std::vector<Particle> particles_;
+    // An undrawn effect's implied ages: while `implied_`, particles_[i] was born at step
+    // births_[i] of `agedStep_` seconds, its age after n steps is ages_[n] (the float sum of n
+    // steps), and the ages stored in particles_ are those at step agesAt_.
+    bool implied_ = false;
+    float agedStep_ = 0.0f;
+    std::uint32_t steps_ = 0;
+    mutable std::uint32_t agesAt_ = 0;
+    std::uint32_t lastDeath_ = 0;  // stopped: the step the last particle dies at
+    mutable std::vector<std::uint32_t> births_;
+    std::vector<float> ages_;
 };
 
 }  // namespace engine

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/FieldReader.h"
@@ -106,9 +111,12 @@ TEST_F(ParticleEffectTest, EffectsNeverDrawFromTheGamesRandomSource) {
     EXPECT_EQ(engine::Random::Global().Value(), expected);
 }
 
-// Headless nothing draws the particles, so their flight is left out; what the game can see
-// of an effect (particles alive, playing) and the effect's random sequence, and so every
-// later particle's life, stay those of a drawn effect, frame by frame.
+// Headless nothing draws the particles, so their flight is left out, and while the step
+// stays the same their ages are worked out only when something needs them (the storage
+// filling up, a stop, a read). What the game can see of an effect (particles alive, playing),
+// the effect's random sequence, and so every later particle's life, and the ages and lives a
+// read finds stay those of a drawn effect, frame by frame: read on every frame, and read
+// seldom, so that the storage fills with particles not yet known to be dead.
 TEST_F(ParticleEffectTest, AnUndrawnEffectKeepsTheCountsAndLivesOfADrawnOne) {
     const nlohmann::json kinds[] = {
         {{"kind", "fire"}, {"rate", 90}, {"life", 0.5}},
@@ -116,29 +124,54 @@ TEST_F(ParticleEffectTest, AnUndrawnEffectKeepsTheCountsAndLivesOfADrawnOne) {
         {{"kind", "burst"}, {"count", 20}, {"life", 0.3}},
         {{"kind", "confetti"}, {"rate", 120}, {"life", 0.6}, {"duration", 0.5}},
         {{"kind", "fire"}, {"rate", 400}, {"life", 2.0}, {"maxParticles", 50}},
+        {{"kind", "fire"}, {"rate", 60}, {"life", 0.7}, {"maxParticles", 40}},
+        {{"kind", "burst"}, {"count", 45}, {"life", 0.5}, {"loop", true}, {"maxParticles", 100}},
     };
-    for (const nlohmann::json& fields : kinds) {
-        ParticleEffect* drawn = MakeEffect(fields);
-        engine::RenderWorld::Of(SceneRef())->SetDrawn(false);
-        ParticleEffect* undrawn = MakeEffect(fields);
-        engine::RenderWorld::Of(SceneRef())->SetDrawn(true);
-        for (int frame = 0; frame < 150; ++frame) {
-            RunFrames(1);
-            ASSERT_EQ(undrawn->Particles().size(), drawn->Particles().size())
-                << fields.dump() << " frame " << frame;
-            ASSERT_EQ(undrawn->IsAlive(), drawn->IsAlive()) << fields.dump();
-            ASSERT_EQ(undrawn->IsPlaying(), drawn->IsPlaying()) << fields.dump();
-            for (std::size_t i = 0; i < drawn->Particles().size(); ++i) {
-                ASSERT_EQ(undrawn->Particles()[i].life, drawn->Particles()[i].life)
-                    << fields.dump() << " frame " << frame;
+    // Particles in any order: a drawn effect moves the last one into a dead one's place.
+    const auto sorted = [](const ParticleEffect& effect) {
+        std::vector<std::array<float, 4>> seen;
+        for (const auto& particle : effect.Particles())
+            seen.push_back({particle.age, particle.life, particle.size, particle.color.g});
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    for (const int readEvery : {1, 37}) {
+        for (const nlohmann::json& fields : kinds) {
+            const std::string name = fields.dump() + " read every " + std::to_string(readEvery);
+            ParticleEffect* drawn = MakeEffect(fields);
+            engine::RenderWorld::Of(SceneRef())->SetDrawn(false);
+            ParticleEffect* undrawn = MakeEffect(fields);
+            engine::RenderWorld::Of(SceneRef())->SetDrawn(true);
+            for (int frame = 0; frame < 320; ++frame) {
+                RunFrames(1);
+                ASSERT_EQ(undrawn->IsAlive(), drawn->IsAlive()) << name << " frame " << frame;
+                ASSERT_EQ(undrawn->IsPlaying(), drawn->IsPlaying()) << name;
+                if (frame % readEvery == 0) {
+                    ASSERT_EQ(sorted(*undrawn), sorted(*drawn)) << name << " frame " << frame;
+                }
+                switch (frame) {
+                    case 60:
+                    case 180:
+                        drawn->Play();
+                        undrawn->Play();
+                        break;
+                    case 140:
+                        drawn->Stop();
+                        undrawn->Stop();
+                        break;
+                    case 240:  // a slower step: the ages are stepped one by one again
+                        Eng().time().SetTimeScale(0.5f);
+                        break;
+                    case 280:
+                        Eng().time().SetTimeScale(1.0f);
+                        break;
+                    default:
+                        break;
+                }
             }
-            if (frame == 60) {
-                drawn->Play();
-                undrawn->Play();
-            }
+            drawn->gameObject().SetActive(false);
+            undrawn->gameObject().SetActive(false);
         }
-        drawn->gameObject().SetActive(false);
-        undrawn->gameObject().SetActive(false);
     }
 }
 
