@@ -58,9 +58,12 @@ void PeopleController::Awake() {
     positionXRandom = tavi::Utils::GetRandom(-kSideOffsetRange, kSideOffsetRange);
 }
 
-void PeopleController::FollowPlayer(engine::GameObject* player, std::int32_t order) {
+void PeopleController::FollowPlayer(engine::GameObject* player, std::int32_t order,
+                                    std::shared_ptr<FollowerTurns> turns) {
     playerObject = player;
     orderFromPlayer = order;
+    rowTurns = std::move(turns);
+    turnPlace = {};
     flagIsIdle = false;
     flagFollowPlayer = true;
 }
@@ -141,11 +144,11 @@ void PeopleController::ProcessFollowPlayer() {
     const glm::vec3 position = transform().Position();
 
     // Turn towards facing along the row (yaw 0), a fixed fraction per frame.
-    const glm::vec3 euler = transform().EulerAngles();
-    if (euler.y != 0.0f) {
-        transform().SetEulerAngles(
-            glm::vec3(euler.x, euler.y - GameConstants::PeopleTimeForRun * euler.y, euler.z));
-    }
+    const glm::quat rotation = transform().Rotation();
+    const FollowerTurns::Turn turn =
+        rowTurns ? rowTurns->Next(turnPlace, rotation) : FollowerTurns::WorkOut(rotation);
+    if (turn.turns)
+        transform().SetRotation(turn.to);
 
     const double gap = std::fabs(static_cast<double>(position.z) - static_cast<double>(targetZ));
     if (gap <= kInPlaceDistance) {
@@ -200,10 +203,12 @@ void PeopleController::ProcessWin() {
 }
 
 void PeopleController::ProcessAnimation() {
-    // Looked up once: every person sets all five each frame.
+    if (shownState == currentState)
+        return;
     engine::Animator* parts = animator.Get();
     if (parts == nullptr)
         return;
+    shownState = currentState;
     parts->SetBool(animatorSlots[0], currentState == STATES::WAVING);
     parts->SetBool(animatorSlots[1], currentState == STATES::RUN);
     parts->SetBool(animatorSlots[2], currentState == STATES::TEXTING);

@@ -11,10 +11,13 @@
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
+#include <optional>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
+#include "game/people/FollowerTurns.h"
 
 namespace engine {
 class Animator;
@@ -29,8 +32,10 @@ enum class STATES : std::int32_t { IDLE = 0, TEXTING = 1, WAVING = 2, WALK = 3, 
 
 class PeopleController final : public engine::Component {
 public:
-    // Starts following `playerObject` at place `orderFromPlayer` (1 for the first rescued).
-    void FollowPlayer(engine::GameObject* playerObject, std::int32_t orderFromPlayer);
+    // Starts following `playerObject` at place `orderFromPlayer` (1 for the first rescued),
+    // taking its turns from the row's `turns` where they are kept (without, it works out each).
+    void FollowPlayer(engine::GameObject* playerObject, std::int32_t orderFromPlayer,
+                      std::shared_ptr<FollowerTurns> turns = nullptr);
     // Runs to where the character is now, then jumps after him.
     void Suicide();
     // Runs to `winPosition` and celebrates there.
@@ -64,8 +69,13 @@ private:
     engine::Handle<engine::Animator> animator;
     // The animator's slots of kAnimatorParameters, taken with the animator.
     std::array<int, 5> animatorSlots{-1, -1, -1, -1, -1};
+    // The state the animator's five parameters were last set for: nothing else sets them, so
+    // they are set again only when the state moves (people set them on every frame).
+    std::optional<STATES> shownState;
     std::int32_t orderFromPlayer = 0;
     engine::ObjectHandle playerObject;
+    std::shared_ptr<FollowerTurns> rowTurns;
+    FollowerTurns::Place turnPlace;
     glm::vec3 winPosition{0.0f};
     glm::vec3 originalWinPosition{0.0f};
     float timeToWin = 0.0f;

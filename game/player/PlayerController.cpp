@@ -326,7 +326,7 @@ void PlayerController::SaveAndActivatePeople() {
             continue;
         }
         peopleSaved += 1;
-        follower->FollowPlayer(playerObject.Get(), peopleSaved);
+        follower->FollowPlayer(playerObject.Get(), peopleSaved, followerTurns);
         if (peopleLayer)
             person->transform().SetParent(&peopleLayer->transform(), true);
         peopleList.emplace_back(follower);

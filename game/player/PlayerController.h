@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
+#include "game/people/FollowerTurns.h"
 #include "game/walk/WalkListener.h"
 
 namespace engine {
@@ -124,6 +126,8 @@ private:
     std::int32_t maxParts = 0;
     std::int32_t peopleSaved = 0;
     std::vector<engine::Handle<PeopleController>> peopleList;
+    // The followers' turns towards the row, worked out once for all of them.
+    std::shared_ptr<FollowerTurns> followerTurns = std::make_shared<FollowerTurns>();
     tavi::OptionsUtils* optionsUtils = nullptr;
 };
 

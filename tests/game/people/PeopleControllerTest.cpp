@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
@@ -111,6 +114,39 @@ TEST_F(PeopleControllerTest, FollowerTurnsTowardsTheRowAFixedFractionPerFrame) {
     Body().SetEulerAngles(glm::vec3(0, 90, 0));
     RunFrames(1);
     EXPECT_NEAR(Body().EulerAngles().y, 86.4f, 1e-3f);
+}
+
+TEST_F(PeopleControllerTest, FollowersSharingTheRowsTurnsTurnAsEachWouldAlone) {
+    // People rescued later from the same rotation take the row's kept turns; one rescued
+    // facing another way must not. Each is set beside a twin that works out its own turns.
+    auto turns = std::make_shared<rooftops::FollowerTurns>();
+    struct Follower {
+        PeopleController* shared;
+        PeopleController* alone;
+    };
+    std::vector<Follower> row;
+    auto rescue = [&](float yaw) {
+        Follower follower{Spawn(1), Spawn(2)};
+        for (PeopleController* twin : {follower.shared, follower.alone}) {
+            twin->transform().SetEulerAngles(glm::vec3(0, yaw, 0));
+            twin->transform().SetPosition(glm::vec3(0, 12, 5));
+        }
+        follower.shared->FollowPlayer(player, 1, turns);
+        follower.alone->FollowPlayer(player, 1);
+        row.push_back(follower);
+    };
+    rescue(180.0f);
+    RunFrames(30);
+    rescue(180.0f);
+    rescue(90.0f);
+    RunFrames(60);
+    for (const Follower& follower : row) {
+        const glm::quat shared = follower.shared->transform().Rotation();
+        const glm::quat alone = follower.alone->transform().Rotation();
+        EXPECT_EQ(std::memcmp(&shared, &alone, sizeof shared), 0)
+            << shared.w << " " << shared.y << " against " << alone.w << " " << alone.y;
+    }
+    EXPECT_GT(turns->StepsKept(), 80u);
 }
 
 TEST_F(PeopleControllerTest, StoppedTimeFreezesTimersButNotTheFollowApproach) {
