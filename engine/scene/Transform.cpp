@@ -150,24 +150,17 @@ void Transform::SetLocalScale(glm::vec3 scale) {
     owner_.NoteLayoutChange();
 }
 
-const glm::mat4& Transform::LocalToWorld() const {
-    if (dirty_) {
-        ResolvePendingRotation();
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                          glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
-        // The world rotation is kept with the matrix, under the same dirty flag.
-        worldRotation_ =
-            parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
-        dirty_ = false;
-        inverseStale_ = true;
-        ++worldVersion_;
-    }
-    return localToWorld_;
-}
-
-glm::vec3 Transform::Position() const {
-    return glm::vec3(LocalToWorld()[3]);
+void Transform::UpdateWorld() const {
+    ResolvePendingRotation();
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+    // The world rotation is kept with the matrix, under the same dirty flag.
+    worldRotation_ =
+        parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
+    dirty_ = false;
+    inverseStale_ = true;
+    ++worldVersion_;
 }
 
 void Transform::SetPosition(glm::vec3 position) {
@@ -176,12 +169,6 @@ void Transform::SetPosition(glm::vec3 position) {
     } else {
         SetLocalPosition(parent_->InverseTransformPoint(position));
     }
-}
-
-glm::quat Transform::Rotation() const {
-    if (dirty_)
-        LocalToWorld();
-    return worldRotation_;
 }
 
 void Transform::SetRotation(glm::quat rotation) {

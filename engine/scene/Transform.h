@@ -48,15 +48,24 @@ public:
     glm::vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(glm::vec3 scale);
 
-    // World placement, derived from the parents.
-    glm::vec3 Position() const;
+    // World placement, derived from the parents. Reads are inline: a world placement that is
+    // not stale (most reads of a frame) is returned as it is kept.
+    glm::vec3 Position() const { return glm::vec3(LocalToWorld()[3]); }
     void SetPosition(glm::vec3 position);
-    glm::quat Rotation() const;
+    glm::quat Rotation() const {
+        if (dirty_)
+            UpdateWorld();
+        return worldRotation_;
+    }
     void SetRotation(glm::quat rotation);
     glm::vec3 EulerAngles() const;
     void SetEulerAngles(glm::vec3 degrees);
     glm::vec3 LossyScale() const;
-    const glm::mat4& LocalToWorld() const;
+    const glm::mat4& LocalToWorld() const {
+        if (dirty_)
+            UpdateWorld();
+        return localToWorld_;
+    }
     // Counts the times the world matrix has been worked out again (it is first, if stale): the
     // same count means the same matrix, so a keeper of a copy compares counts, not matrices.
     std::uint32_t WorldVersion() const {
@@ -89,6 +98,8 @@ private:
     friend class Scene;
 
     void MarkDirty() const;
+    // Works out the world matrix and rotation again, the parents' first.
+    void UpdateWorld() const;
     void MarkDirtyForce() const;
     void ResolvePendingRotation() const {
         if (rotationSource_ != nullptr)
