@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletObjects.h"
+#include "engine/physics/LeanDynamicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -49,8 +50,8 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), configuration_.get())) {
+      world_(std::make_unique<LeanDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                 solver_.get(), configuration_.get())) {
     world_->setGravity(btVector3(0.0f, kGravity, 0.0f));
     // Only awake objects are re-bounded at each step; static colliders sleep and are
     // re-bounded when they move (PlaceStatic).

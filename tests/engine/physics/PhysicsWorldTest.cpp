@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/assets/FieldReader.h"
 #include "engine/physics/BoxCollider.h"
@@ -116,6 +117,39 @@ TEST_F(PhysicsWorldTest, AKinematicBodyFollowsItsTransformAndIgnoresGravityAndIm
     RunFrames(240);
     EXPECT_NEAR(Height(cube), 3.0f, 0.05f);
     EXPECT_EQ(platform->gameObject().transform().Position(), glm::vec3(20.0f, 2.0f, 0.0f));
+}
+
+TEST_F(PhysicsWorldTest, AKinematicBodyMovedByItsTransformPushesADynamicBody) {
+    // A pusher that joins before the first step, one that joins later, and one that joins
+    // after a static collider left (which reorders Bullet's objects); each stands still long
+    // enough to settle, then slides into a cube resting on the ground.
+    for (const char* when : {"first", "later", "after a removal"}) {
+        BoxCollider* ground = MakeGround();
+        BoxCollider* wall = MakeGround({1.0f, 1.0f, 1.0f});
+        wall->transform().SetPosition({-8.0f, 5.0f, 8.0f});
+        Rigidbody* cube = MakeCube({3.0f, 1.0f, 0.0f});
+        Rigidbody* pusher = nullptr;
+        if (std::string(when) == "first")
+            pusher = MakeCube({0.0f, 1.0f, 0.0f}, true);
+        RunFrames(60);
+        if (std::string(when) == "after a removal")
+            SceneRef().DestroyImmediate(wall->gameObject());
+        if (pusher == nullptr)
+            pusher = MakeCube({0.0f, 1.0f, 0.0f}, true);
+        RunFrames(60);
+        ASSERT_NEAR(cube->gameObject().transform().Position().x, 3.0f, 0.01f) << when;
+        for (int frame = 0; frame < 60; ++frame) {
+            glm::vec3 at = pusher->gameObject().transform().Position();
+            pusher->gameObject().transform().SetPosition(at + glm::vec3(0.05f, 0.0f, 0.0f));
+            RunFrames(1);
+        }
+        EXPECT_GT(cube->gameObject().transform().Position().x, 3.5f) << when;
+        SceneRef().DestroyImmediate(cube->gameObject());
+        SceneRef().DestroyImmediate(pusher->gameObject());
+        SceneRef().DestroyImmediate(ground->gameObject());
+        if (std::string(when) != "after a removal")
+            SceneRef().DestroyImmediate(wall->gameObject());
+    }
 }
 
 TEST_F(PhysicsWorldTest, TurningKinematicOffLetsTheBodyFallFromWhereItStands) {
