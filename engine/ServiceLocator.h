@@ -18,6 +18,7 @@ public:
         const std::type_info& type = typeid(Interface);
         services_[std::type_index(type)] = Holder{std::shared_ptr<void>(std::move(service))};
         Remember(type, raw);
+        absent_.clear();
         return raw;
     }
     // The installed service, or nullptr.
@@ -25,14 +26,22 @@ public:
     Interface* Get() const {
         const std::type_info& type = typeid(Interface);
         // Components look their services up every frame: the few installed ones are found by
-        // the address of their type's record, without the name comparisons of the map.
+        // the address of their type's record, without the name comparisons of the map, and a
+        // type looked up and not found stays absent until the next Set.
+        for (const std::type_info* absent : absent_) {
+            if (absent == &type)
+                return nullptr;
+        }
         for (const Known& known : known_) {
             if (known.type == &type)
                 return static_cast<Interface*>(known.service);
         }
         auto found = services_.find(std::type_index(type));
-        return found == services_.end() ? nullptr
-                                        : static_cast<Interface*>(found->second.service.get());
+        if (found == services_.end()) {
+            absent_.push_back(&type);
+            return nullptr;
+        }
+        return static_cast<Interface*>(found->second.service.get());
     }
 
 private:
@@ -55,6 +64,9 @@ private:
 
     std::map<std::type_index, Holder> services_;
     std::vector<Known> known_;  // each installed service by its type's record
+    // Types looked up since the last Set and not installed, by their records. Get is called
+    // from the main thread only, like Set.
+    mutable std::vector<const std::type_info*> absent_;
 };
 
 }  // namespace engine
