@@ -263,11 +263,10 @@ void Animator::Advance(float step) {
         playing_ = false;
         Reselect();
     }
-    PoseRig(step);
+    PoseRig(*clips, step);
 }
 
-void Animator::PoseRig(float step) {
-    const AnimatorClips& clips = *clips_.Get();
+void Animator::PoseRig(const AnimatorClips& clips, float step) {
     std::fill(target_.begin(), target_.end(), PartPose{});
     clips.Pose(state_, stateTime_, target_);
     // The step is the same every frame of a fixed-step run: the blend is worked out again only
@@ -277,36 +276,40 @@ void Animator::PoseRig(float step) {
         blendStep_ = step;
         blend_ = 1.0f - std::exp(-step / kBlendTime);
     }
+    // Kept in locals: the loop's stores of flags could otherwise alias the members.
     const float blend = blend_;
-    for (std::size_t i = 0; i < rig_.size(); ++i) {
-        RigPartState& state = rig_[i];
-        const PartPose& target = target_[i];
+    const bool firstWrite = !rigWritten_;
+    const PartPose* target = target_.data();
+    for (RigPartState& state : rig_) {
+        const PartPose& goal = *target++;
         // A part the last frame's easing left where it was, eased again towards the same pose
         // by the same blend, stays where it is: the easing and the handle are skipped.
-        if (state.settled && sameStep && SameBits(target.angles, state.settledTarget.angles) &&
-            SameBits(target.offset, state.settledTarget.offset))
-            continue;
-        state.settled = false;
+        if (state.settled) {
+            if (sameStep && SameBits(goal.angles, state.settledTarget.angles) &&
+                SameBits(goal.offset, state.settledTarget.offset))
+                continue;
+            state.settled = false;
+        }
         GameObject* part = state.part.Get();
         if (part == nullptr)
             continue;
         const PartPose before = state.current;
-        state.current.angles += (target.angles - state.current.angles) * blend;
-        state.current.offset += (target.offset - state.current.offset) * blend;
+        state.current.angles += (goal.angles - state.current.angles) * blend;
+        state.current.offset += (goal.offset - state.current.offset) * blend;
         const bool offsetMoved = !SameBits(state.current.offset, before.offset);
         const bool anglesMoved = !SameBits(state.current.angles, before.angles);
-        if (rigWritten_ && !offsetMoved && !anglesMoved) {
+        if (!firstWrite && !offsetMoved && !anglesMoved) {
             state.settled = true;
-            state.settledTarget = target;
+            state.settledTarget = goal;
         }
         // A part at rest in a still pose (most of a texting or idle figure) keeps its
         // placement: the turn from Euler angles and the transform's update are skipped.
         Transform& placement = part->transform();
-        if (!rigWritten_ || offsetMoved)
+        if (firstWrite || offsetMoved)
             placement.SetLocalPosition(state.restPosition + state.current.offset);
         // The turn is worked out when the part's rotation is read (each drawn frame; headless
         // seldom), from the part's state as it then is: the pose of its last move.
-        if (!rigWritten_ || anglesMoved)
+        if (firstWrite || anglesMoved)
             placement.DeferLocalRotation(&PartRotation, &state);
     }
     rigWritten_ = true;

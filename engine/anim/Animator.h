@@ -87,7 +87,7 @@ private:
     void TakeBackRotations();
     void Reselect();
     void Enter(int state);
-    void PoseRig(float step);
+    void PoseRig(const AnimatorClips& clips, float step);
 
     // A handful of named flags, searched in order: faster than a tree of strings for so few,
     // and people set all of them every frame.

@@ -22,6 +22,19 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Where the placement's world matrix, when next worked out, puts its origin, without working
+// the matrix out. The translation column of translate x rotate x scale is the local position
+// with its zeros made positive (the products add zeros to it), and the parent's matrix times
+// it is summed in the order of a matrix product.
+glm::vec3 WorldOrigin(const Transform& placement) {
+    const glm::vec3 local = placement.LocalPosition() + glm::vec3(0.0f);
+    const Transform* parent = placement.Parent();
+    if (parent == nullptr)
+        return local;
+    const glm::mat4& frame = parent->LocalToWorld();
+    return glm::vec3(frame[0] * local.x + frame[1] * local.y + frame[2] * local.z + frame[3]);
+}
+
 }  // namespace
 
 Camera* VirtualCamera::OutputCamera() const {
@@ -80,7 +93,7 @@ void VirtualCamera::Place() {
         placement.SetPosition(target->transform().Position() + followOffset_);
     }
     if (GameObject* target = lookAt_.Get()) {
-        glm::vec3 direction = target->transform().Position() - placement.Position();
+        glm::vec3 direction = target->transform().Position() - WorldOrigin(placement);
         if (glm::length(direction) < kMinLookDistance)
             return;
         direction = glm::normalize(direction);

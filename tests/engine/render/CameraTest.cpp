@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <glm/gtc/quaternion.hpp>
+#include <random>
+
 #include "engine/render/Camera.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/VirtualCamera.h"
@@ -109,6 +113,43 @@ TEST_F(CameraTest, TheVirtualCameraShowsItsTargetAtTheChosenHeightOfTheScreen) {
         }
         EXPECT_NEAR(glm::dot(rig->transform().Right(), glm::vec3(0, 1, 0)), 0.0f, 1e-5f)
             << "the tip keeps the horizon level";
+    }
+}
+
+TEST_F(CameraTest, TheVirtualCameraLooksFromExactlyWhereItsWorldMatrixPutsIt) {
+    // The camera reads its own position after placing itself without working its world matrix
+    // out; under parents placed every which way, the look must be the one taken from the
+    // matrix's position, bit for bit.
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> spread(-9.0f, 9.0f);
+    auto anywhere = [&] { return glm::vec3(spread(random), spread(random), spread(random)); };
+    for (int i = 0; i < 32; ++i) {
+        SCOPED_TRACE(i);
+        GameObject* parent = SceneRef().CreateObject("Player");
+        parent->transform().SetPosition(anywhere());
+        parent->transform().SetEulerAngles(anywhere() * 20.0f);
+        parent->transform().SetLocalScale(glm::vec3(0.5f + 0.1f * static_cast<float>(i % 9)));
+        GameObject* rig = SceneRef().CreateObject("LensryVirtualCamera");
+        GameObject* probe = SceneRef().CreateObject("Probe");
+        rig->transform().SetParent(&parent->transform(), false);
+        probe->transform().SetParent(&parent->transform(), false);
+        GameObject* target = SceneRef().CreateObject("Target");
+        target->transform().SetPosition(anywhere());
+        VirtualCamera* camera = rig->AddComponent<VirtualCamera>();
+        camera->SetFollow(target);
+        camera->SetLookAt(target);
+        camera->SetFollowOffset(anywhere());
+        camera->Place();
+
+        // The translation of the world matrix does not depend on the rotation just set.
+        const glm::vec3 direction =
+            glm::normalize(target->transform().Position() - rig->transform().Position());
+        probe->transform().SetRotation(glm::quatLookAtLH(direction, glm::vec3(0, 1, 0)) *
+                                       glm::angleAxis(-0.0f, glm::vec3(1, 0, 0)));
+        const glm::quat expected = probe->transform().LocalRotation();
+        const glm::quat placed = rig->transform().LocalRotation();
+        EXPECT_EQ(std::memcmp(&placed, &expected, sizeof placed), 0)
+            << placed.w << " " << placed.x << " " << placed.y << " " << placed.z;
     }
 }
 
