@@ -160,6 +160,7 @@ void Transform::UpdateWorld() const {
         parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
     dirty_ = false;
     inverseStale_ = true;
+    rotationInverseStale_ = true;
     ++worldVersion_;
 }
 
@@ -175,8 +176,17 @@ void Transform::SetRotation(glm::quat rotation) {
     if (parent_ == nullptr) {
         SetLocalRotation(rotation);
     } else {
-        SetLocalRotation(glm::inverse(parent_->Rotation()) * rotation);
+        SetLocalRotation(parent_->RotationToLocal() * rotation);
     }
+}
+
+const glm::quat& Transform::RotationToLocal() const {
+    const glm::quat& rotation = Rotation();
+    if (rotationInverseStale_) {
+        rotationToLocal_ = glm::inverse(rotation);
+        rotationInverseStale_ = false;
+    }
+    return rotationToLocal_;
 }
 
 glm::vec3 Transform::EulerAngles() const {

@@ -100,6 +100,9 @@ private:
     void MarkDirty() const;
     // Works out the world matrix and rotation again, the parents' first.
     void UpdateWorld() const;
+    // The inverse of Rotation(), kept until the placement changes (children turned in world
+    // space under a still parent, such as people under their roof, use it every frame).
+    const glm::quat& RotationToLocal() const;
     void MarkDirtyForce() const;
     void ResolvePendingRotation() const {
         if (rotationSource_ != nullptr)
@@ -119,9 +122,11 @@ private:
     mutable glm::mat4 localToWorld_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::mat4 worldToLocal_{1.0f};
+    mutable glm::quat rotationToLocal_{1.0f, 0.0f, 0.0f, 0.0f};  // the inverse of worldRotation_
     mutable std::uint32_t worldVersion_ = 0;
     mutable bool dirty_ = true;
-    mutable bool inverseStale_ = true;  // worldToLocal_ is not the inverse of localToWorld_
+    mutable bool inverseStale_ = true;          // worldToLocal_ is not the inverse of localToWorld_
+    mutable bool rotationInverseStale_ = true;  // rotationToLocal_ is not worldRotation_'s inverse
     // A deferred local rotation, not worked out yet; while one waits, the transform is dirty.
     mutable RotationSource rotationSource_ = nullptr;
     mutable const void* rotationContext_ = nullptr;

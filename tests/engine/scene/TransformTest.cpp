@@ -76,6 +76,23 @@ TEST_F(TransformTest, EveryMoveReachesTheDescendantsWhateverWasReadInBetween) {
     ExpectNear(leaf->transform().Position(), {9, 2, 0});
 }
 
+// A child placed in world space under a parent uses the parent's kept inverses (matrix and
+// rotation), which every move of the parent must renew: people are placed on a roof every frame.
+TEST_F(TransformTest, PlacingInWorldSpaceFollowsEachMoveOfTheParent) {
+    auto* parent = SceneRef().CreateObject("Parent");
+    auto* child = SceneRef().CreateObject("Child", &parent->transform());
+    const glm::quat facing = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
+    for (const float turn : {90.0f, 180.0f, 180.0f, -45.0f}) {
+        parent->transform().SetLocalEulerAngles({0, turn, 0});
+        parent->transform().SetLocalPosition({turn, 0, 1});
+        child->transform().SetRotation(facing);
+        child->transform().SetPosition({3, 4, 5});
+        EXPECT_NEAR(std::abs(glm::dot(child->transform().Rotation(), facing)), 1.0f, 1e-5f)
+            << "parent turned " << turn;
+        ExpectNear(child->transform().Position(), {3, 4, 5});
+    }
+}
+
 // A rotation handed over as a source is worked out when it is first read, from the source as it
 // is then, and every reading gives the bits of setting it there and then.
 TEST_F(TransformTest, ADeferredRotationReadsAsIfSetWhenRead) {
